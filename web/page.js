@@ -1,0 +1,228 @@
+// The page's side: renders nothing itself (the markup came from the form at
+// build time) but lends the core in the module what it works on. The text
+// area's exact text, the box, the browser's clipboard and a new tab for
+// Help; it runs each click's command through the core, one at a time, shows
+// a failure as the core's message in a modal dialog, keeps the focus moving
+// in the form's order, and sizes the text area by the core's rule.
+//
+// A textarea's value turns CR LF and lone CR into LF: the text a command
+// wrote is kept here as written, and is the text until the user edits it.
+'use strict';
+(() => {
+    const body = document.body;
+    const area = document.getElementById(body.dataset.textArea);
+    const box = document.getElementById(body.dataset.checkBox);
+    const twipsPerPixel = Number(body.dataset.twipsPerPixel);
+    const tabOrder = [...document.querySelectorAll('[data-tab]')];
+    const dialog = document.getElementById('message');
+    const dialogText = document.getElementById('message-text');
+    const dialogButton = document.getElementById('message-ok');
+
+    let module = null;
+    let exact = null; // the text a command wrote, while the user has not edited it
+    let reading = ''; // the text the module is reading
+    let clipboard = null; // what a Paste found: { text } or { failed }
+
+    const currentText = () => (exact !== null ? exact : area.value);
+
+    // UTF-16 in and out of the module's memory, code unit by code unit: a
+    // TextEncoder or TextDecoder would replace lone surrogates.
+    const Chunk = 8192;
+    function copyIn(text, into) {
+        const heap = module.HEAPU16;
+        const at = into >>> 1;
+        for (let i = 0; i < text.length; ++i)
+            heap[at + i] = text.charCodeAt(i);
+    }
+    function copyOut(from, length) {
+        const heap = module.HEAPU16;
+        const at = from >>> 1;
+        const parts = [];
+        for (let i = 0; i < length; i += Chunk)
+            parts.push(String.fromCharCode.apply(null, heap.subarray(at + i, at + Math.min(length, i + Chunk))));
+        return parts.join('');
+    }
+    function answer() {
+        return copyOut(module._tagwellAnswer(), module._tagwellAnswerLength());
+    }
+
+    // What the core's commands call. A text the page cannot make is a
+    // negative length: the core then fails with its own message.
+    const page = {
+        textLength() {
+            try {
+                reading = currentText();
+                return reading.length;
+            } catch {
+                return -1;
+            }
+        },
+        textRead(into) {
+            copyIn(reading, into);
+            reading = '';
+        },
+        textWrite(from, length) {
+            show(copyOut(from, length));
+        },
+        preState() {
+            return Number(box.checked ? body.dataset.checked : body.dataset.unchecked);
+        },
+        clipboardLength() {
+            return clipboard && !clipboard.failed ? clipboard.text.length : -1;
+        },
+        clipboardRead(into) {
+            copyIn(clipboard.text, into);
+        },
+        clipboardWrite(from, length) {
+            if (!navigator.clipboard || !navigator.clipboard.writeText)
+                return 0;
+            const text = copyOut(from, length);
+            // The browser answers later; a refusal then is the core's message too.
+            navigator.clipboard.writeText(text).catch(() => {
+                module._tagwellUnwritableMessage();
+                tell(answer());
+            });
+            return 1;
+        },
+        open(from, length) {
+            const address = copyOut(from, length);
+            try {
+                window.open(address, '_blank', 'noopener');
+                return 1;
+            } catch {
+                return 0;
+            }
+        },
+    };
+
+    // A text a command wrote: shown, and kept as written.
+    function show(text) {
+        area.value = text;
+        exact = text;
+    }
+    area.addEventListener('input', () => {
+        exact = null;
+    });
+
+    // Messages, one at a time, each in the modal dialog until dismissed;
+    // then the focus goes back where it was.
+    const messages = [];
+    let focusBefore = null;
+    function tell(message) {
+        messages.push(message);
+        if (!dialog.open)
+            nextMessage();
+    }
+    function nextMessage() {
+        if (messages.length === 0)
+            return;
+        if (focusBefore === null)
+            focusBefore = document.activeElement;
+        dialogText.textContent = messages.shift();
+        dialog.showModal();
+        dialogButton.focus();
+    }
+    dialogButton.addEventListener('click', () => dialog.close());
+    dialog.addEventListener('keydown', (event) => {
+        if (event.key === 'Enter') {
+            event.preventDefault();
+            dialog.close();
+        } else if (event.key === 'Tab') {
+            // One button: the focus stays on it.
+            event.preventDefault();
+            dialogButton.focus();
+        }
+    });
+    dialog.addEventListener('close', () => {
+        if (messages.length > 0)
+            return nextMessage();
+        const back = focusBefore;
+        focusBefore = null;
+        if (back && back !== body)
+            back.focus();
+    });
+
+    // A command on a big text takes a while: the page says it is busy and
+    // paints that before the work starts.
+    const BigText = 1 << 20;
+    function painted() {
+        return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+    }
+
+    let ready;
+    let queue = Promise.resolve();
+    async function runCommand(button, clipboardRead) {
+        await ready;
+        clipboard = clipboardRead ? await clipboardRead : null;
+        const big = currentText().length > BigText || (clipboard && !clipboard.failed && clipboard.text.length > BigText);
+        if (big) {
+            body.classList.add('busy');
+            body.setAttribute('aria-busy', 'true');
+            await painted();
+        }
+        try {
+            if (module._tagwellRun(Number(button.dataset.command)))
+                tell(answer());
+        } finally {
+            clipboard = null;
+            if (big) {
+                body.classList.remove('busy');
+                body.removeAttribute('aria-busy');
+            }
+        }
+    }
+    function readClipboard() {
+        if (!navigator.clipboard || !navigator.clipboard.readText)
+            return Promise.resolve({ failed: true });
+        return navigator.clipboard.readText().then((text) => ({ text }), () => ({ failed: true }));
+    }
+    for (const button of document.querySelectorAll('[data-command]')) {
+        button.addEventListener('click', () => {
+            // The clipboard is asked within the click, while the browser
+            // still counts it as the user's gesture.
+            const clipboardRead = button.dataset.does === 'paste' ? readClipboard() : null;
+            queue = queue.then(() => runCommand(button, clipboardRead)).catch(() => {});
+        });
+    }
+
+    // Tab and Shift+Tab go round the form's controls and never leave the
+    // page; in the text area Tab moves on too.
+    document.addEventListener('keydown', (event) => {
+        if (event.key !== 'Tab' || event.ctrlKey || event.altKey || event.metaKey || dialog.open)
+            return;
+        const at = tabOrder.indexOf(document.activeElement);
+        const step = event.shiftKey ? -1 : 1;
+        const next = at < 0 ? (step > 0 ? 0 : tabOrder.length - 1) : (at + step + tabOrder.length) % tabOrder.length;
+        event.preventDefault();
+        tabOrder[next].focus();
+    });
+
+    // The core's resize rule, in twips; the viewport is the client area.
+    let sizeBuffer = 0;
+    function layOut() {
+        const client = document.documentElement;
+        if (!module._tagwellTextAreaSize(client.clientWidth * twipsPerPixel, client.clientHeight * twipsPerPixel,
+                                         sizeBuffer))
+            return;
+        const size = module.HEAPF64.subarray(sizeBuffer >>> 3, (sizeBuffer >>> 3) + 2);
+        area.style.width = `${size[0] / twipsPerPixel}px`;
+        area.style.height = `${size[1] / twipsPerPixel}px`;
+    }
+
+    ready = new Promise((resolve) => {
+        TagwellModule({
+            page,
+            onRuntimeInitialized() {
+                module = this;
+                module._tagwellMeasure();
+                sizeBuffer = module._tagwellBuffer(8);
+                layOut();
+                window.addEventListener('resize', layOut);
+                resolve();
+            },
+        });
+    });
+    // The focus at start is the form's, given as the windows give it at
+    // their first activation.
+    document.getElementById(body.dataset.focusAtStart).focus();
+})();
