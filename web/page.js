@@ -149,15 +149,25 @@
         return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
     }
 
+    // Commands run one at a time, in the order of the clicks, as the
+    // windows take events; the page is busy (for screen readers too) while
+    // any is pending, and shows it where a big text makes it take a while.
     let ready;
     let queue = Promise.resolve();
+    let pending = 0;
+    function busy(on) {
+        pending += on ? 1 : -1;
+        if (pending > 0)
+            body.setAttribute('aria-busy', 'true');
+        else
+            body.removeAttribute('aria-busy');
+    }
     async function runCommand(button, clipboardRead) {
         await ready;
         clipboard = clipboardRead ? await clipboardRead : null;
         const big = currentText().length > BigText || (clipboard && !clipboard.failed && clipboard.text.length > BigText);
         if (big) {
             body.classList.add('busy');
-            body.setAttribute('aria-busy', 'true');
             await painted();
         }
         try {
@@ -165,10 +175,7 @@
                 tell(answer());
         } finally {
             clipboard = null;
-            if (big) {
-                body.classList.remove('busy');
-                body.removeAttribute('aria-busy');
-            }
+            body.classList.remove('busy');
         }
     }
     function readClipboard() {
@@ -181,7 +188,8 @@
             // The clipboard is asked within the click, while the browser
             // still counts it as the user's gesture.
             const clipboardRead = button.dataset.does === 'paste' ? readClipboard() : null;
-            queue = queue.then(() => runCommand(button, clipboardRead)).catch(() => {});
+            busy(true);
+            queue = queue.then(() => runCommand(button, clipboardRead)).catch(() => {}).then(() => busy(false));
         });
     }
 
