@@ -62,7 +62,12 @@
             reading = '';
         },
         textWrite(from, length) {
-            show(copyOut(from, length));
+            try {
+                show(copyOut(from, length));
+                return 1;
+            } catch {
+                return 0;
+            }
         },
         preState() {
             return Number(box.checked ? body.dataset.checked : body.dataset.unchecked);
@@ -76,7 +81,12 @@
         clipboardWrite(from, length) {
             if (!navigator.clipboard || !navigator.clipboard.writeText)
                 return 0;
-            const text = copyOut(from, length);
+            let text;
+            try {
+                text = copyOut(from, length);
+            } catch {
+                return 0;
+            }
             // The browser answers later; a refusal then is the core's message too.
             navigator.clipboard.writeText(text).catch(() => {
                 module._tagwellUnwritableMessage();
@@ -173,6 +183,14 @@
         try {
             if (module._tagwellRun(Number(button.dataset.command)))
                 tell(answer());
+        } catch (error) {
+            // Broken off on the page's side, past what the core could catch.
+            try {
+                module._tagwellPageFailureMessage();
+                tell(answer());
+            } catch {
+                tell(String(error));
+            }
         } finally {
             clipboard = null;
             body.classList.remove('busy');

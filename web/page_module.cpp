@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -23,7 +24,7 @@ namespace {
 // page copies the characters into a buffer of that length.
 EM_JS(int, pageTextLength, (), { return Module.page.textLength(); });
 EM_JS(void, pageTextRead, (char16_t * into), { Module.page.textRead(into); });
-EM_JS(void, pageTextWrite, (const char16_t* from, std::size_t length), { Module.page.textWrite(from, length); });
+EM_JS(int, pageTextWrite, (const char16_t* from, std::size_t length), { return Module.page.textWrite(from, length); });
 EM_JS(int, pagePreState, (), { return Module.page.preState(); });
 EM_JS(int, pageClipboardLength, (), { return Module.page.clipboardLength(); });
 EM_JS(void, pageClipboardRead, (char16_t * into), { Module.page.clipboardRead(into); });
@@ -56,8 +57,12 @@ public:
     {
         if (!written_)
             return;
-        pageTextWrite(written_->data(), written_->size());
+        const bool shown = pageTextWrite(written_->data(), written_->size());
         written_.reset();
+        // The page could not make a string of it or show it: its memory ran
+        // out, which run() tells as the text not shown.
+        if (!shown)
+            throw std::bad_alloc();
     }
 
 private:
@@ -123,6 +128,14 @@ EMSCRIPTEN_KEEPALIVE int tagwellRun(int command)
 EMSCRIPTEN_KEEPALIVE void tagwellUnwritableMessage()
 {
     answer = tagwell::messageFor(tagwell::Failure::ClipboardUnwritable);
+}
+
+// The message for a command that the page's own side broke off (a string
+// too long for the browser, a memory that could not grow), the text left
+// as it was.
+EMSCRIPTEN_KEEPALIVE void tagwellPageFailureMessage()
+{
+    answer = tagwell::messageFor(tagwell::Failure::OutOfMemory);
 }
 
 EMSCRIPTEN_KEEPALIVE const char16_t* tagwellAnswer()

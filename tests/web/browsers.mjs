@@ -19,7 +19,24 @@ const FirefoxPrefs = {
     'network.proxy.type': 0,
 };
 
-export async function launch(engine, { width = 504, height = 368 } = {}) {
+// Chromium's clipboard, granted to every page or refused as a person who
+// blocked it would refuse it, reading and writing alike. A grant reaches
+// only the pages open when it is made: openPage() makes it again. The
+// session stays: closing it would drop what it set.
+export async function clipboardPermissions(browser, setting) {
+    browser.clipboardSetting = setting;
+    browser.permissionSession ??= await browser.target().createCDPSession();
+    const session = browser.permissionSession;
+    if (setting === 'granted') {
+        await session.send('Browser.grantPermissions',
+            { permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'] });
+    } else {
+        for (const name of ['clipboard-read', 'clipboard-write'])
+            await session.send('Browser.setPermission', { permission: { name }, setting });
+    }
+}
+
+export async function launch(engine, { width = 504, height = 368, prefs = {} } = {}) {
     const profile = mkdtempSync(join(tmpdir(), `tagwell-${engine}-`));
     let browser;
     if (engine === 'chromium') {
@@ -32,6 +49,7 @@ export async function launch(engine, { width = 504, height = 368 } = {}) {
                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
                 '--disable-default-apps', '--mute-audio'],
         });
+        browser.clipboardSetting = 'granted';
     } else {
         browser = await puppeteer.launch({
             browser: 'firefox',
@@ -40,7 +58,7 @@ export async function launch(engine, { width = 504, height = 368 } = {}) {
             headless: true,
             userDataDir: profile,
             defaultViewport: { width, height },
-            extraPrefsFirefox: FirefoxPrefs,
+            extraPrefsFirefox: { ...FirefoxPrefs, ...prefs },
         });
     }
     const close = browser.close.bind(browser);

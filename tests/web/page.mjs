@@ -7,6 +7,7 @@ import { copyFileSync, mkdtempSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { clipboardPermissions } from './browsers.mjs';
 
 export const built = process.env.TAGWELL_PAGE || 'build/web/tagwell.html';
 // The form as the core describes it (written at build time beside the page):
@@ -48,6 +49,8 @@ export async function openPage(browser, { width = 504, height = 368 } = {}) {
     });
     page.on('pageerror', (error) => errors.push(error.message));
     await page.goto(pageUrl, { waitUntil: 'load' });
+    if (browser.clipboardSetting)
+        await clipboardPermissions(browser, browser.clipboardSetting);
     return { page, requests, errors };
 }
 
