@@ -73,6 +73,8 @@ std::optional<std::u16string> run(Command command, const CommandTargets& targets
     // Whatever the command finished reaches the screen before any message.
     try {
         targets.text.commit();
+    } catch (const PlatformError& error) {
+        failure = messageFor(error.failure());
     } catch (const std::bad_alloc&) {
         failure = messageFor(Failure::TextNotShown);
     }

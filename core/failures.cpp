@@ -61,6 +61,7 @@ const char* PlatformError::what() const noexcept
         return "no web browser could be started";
     case Failure::OutOfMemory:
     case Failure::TextNotShown:
+    case Failure::HistoryLost:
         return "out of memory";
     case Failure::Unexpected:
         break;
@@ -83,6 +84,9 @@ std::u16string messageFor(Failure failure, std::string_view detail)
                u"Out of memory: the command stopped; the text is as its last finished step left it.";
     case Failure::TextNotShown:
         return u"内存不足，无法显示文本。\nOut of memory: the text could not be shown.";
+    case Failure::HistoryLost:
+        return u"内存不足，此前的操作无法撤销。文本为命令的结果。\n"
+               u"Out of memory: the text is the command's result, but what came before can no longer be undone.";
     case Failure::Unexpected:
         break;
     }

@@ -16,6 +16,7 @@ enum class Failure {
     NoBrowser,           // the help page could not be handed to a browser
     OutOfMemory,         // while a command worked on the text
     TextNotShown,        // while the text area took a command's result
+    HistoryLost,         // while the history stored a command's step: the result stands
     Unexpected,          // anything else; its own words follow the message
 };
 
