@@ -1,12 +1,13 @@
 // The page's side: renders nothing itself (the markup came from the form at
-// build time) but lends the core in the module what it works on. The text
-// area's exact text, the box, the browser's clipboard and a new tab for
-// Help; it runs each click's command through the core, one at a time, shows
-// a failure as the core's message in a modal dialog, keeps the focus moving
-// in the form's order, and sizes the text area by the core's rule.
+// build time) but lends the core in the module what it works on: the text
+// area to show the document in, the box, the browser's clipboard and a new
+// tab for Help. It runs each click's command through the core, one at a
+// time, hands the user's edits and Undo and Redo to the core's document,
+// shows a failure as the core's message in a modal dialog, keeps the focus
+// moving in the form's order, and sizes the text area by the core's rule.
 //
-// A textarea's value turns CR LF and lone CR into LF: the text a command
-// wrote is kept here as written, and is the text until the user edits it.
+// The document, exact, lives in the module: the text area's value turns
+// CR LF and lone CR into LF, so it only shows the text.
 'use strict';
 (() => {
     const body = document.body;
@@ -19,11 +20,8 @@
     const dialogButton = document.getElementById('message-ok');
 
     let module = null;
-    let exact = null; // the text a command wrote, while the user has not edited it
-    let reading = ''; // the text the module is reading
     let clipboard = null; // what a Paste found: { text } or { failed }
-
-    const currentText = () => (exact !== null ? exact : area.value);
+    let shown = ''; // the text area's value as the document last left it
 
     // UTF-16 in and out of the module's memory, code unit by code unit: a
     // TextEncoder or TextDecoder would replace lone surrogates.
@@ -49,18 +47,6 @@
     // What the core's commands call. A text the page cannot make is a
     // negative length: the core then fails with its own message.
     const page = {
-        textLength() {
-            try {
-                reading = currentText();
-                return reading.length;
-            } catch {
-                return -1;
-            }
-        },
-        textRead(into) {
-            copyIn(reading, into);
-            reading = '';
-        },
         textWrite(from, length) {
             try {
                 show(copyOut(from, length));
@@ -105,13 +91,84 @@
         },
     };
 
-    // A text a command wrote: shown, and kept as written.
+    // The document's text, shown.
     function show(text) {
         area.value = text;
-        exact = text;
+        shown = area.value;
     }
+    function historyChanged() {
+        const state = module._tagwellHistoryState();
+        area.dataset.canUndo = String((state & 1) !== 0);
+        area.dataset.canRedo = String((state & 2) !== 0);
+    }
+
+    // The user's edits, found as the one change between the value before and
+    // after. The browser's caret tells where it starts; only where that
+    // does not hold is the whole text compared.
+    let caretBefore = null;
+    function changeFrom(before, after) {
+        const limit = Math.min(before.length, after.length);
+        let at = caretBefore === null ? 0 : Math.min(caretBefore, area.selectionStart, limit);
+        if (before.substring(0, at) !== after.substring(0, at))
+            at = 0;
+        if (caretBefore === null || at === 0)
+            while (at < limit && before.charCodeAt(at) === after.charCodeAt(at))
+                ++at;
+        // What follows the caret is as it was, as a rule.
+        let tail = Math.min(after.length - area.selectionEnd, limit - at);
+        if (tail < 0 || !before.endsWith(after.substring(after.length - tail)))
+            tail = 0;
+        while (tail < limit - at && before.charCodeAt(before.length - 1 - tail) === after.charCodeAt(after.length - 1 - tail))
+            ++tail;
+        return { at, removed: before.length - tail - at, inserted: after.substring(at, after.length - tail) };
+    }
+    area.addEventListener('beforeinput', (event) => {
+        if (event.inputType === 'historyUndo' || event.inputType === 'historyRedo') {
+            // The browser's own Undo, from its menu: the document's instead.
+            event.preventDefault();
+            history(event.inputType === 'historyRedo');
+            return;
+        }
+        caretBefore = Math.min(area.selectionStart, area.selectionEnd);
+    });
     area.addEventListener('input', () => {
-        exact = null;
+        const value = area.value;
+        const change = changeFrom(shown, value);
+        caretBefore = null;
+        shown = value;
+        if (!module || (change.removed === 0 && change.inserted.length === 0))
+            return;
+        const buffer = module._tagwellBuffer(change.inserted.length);
+        try {
+            copyIn(change.inserted, buffer);
+            if (module._tagwellEdit(change.at, change.removed, buffer, change.inserted.length))
+                tell(answer());
+        } finally {
+            module._tagwellFree(buffer);
+        }
+        historyChanged();
+    });
+
+    // Undo and Redo, in the order of the clicks and keys around them.
+    function history(redo) {
+        queue = queue.then(async () => {
+            await ready;
+            if (module._tagwellUndo(redo ? 1 : 0) === 2)
+                tell(answer());
+            historyChanged();
+        }).catch(() => {});
+    }
+    area.addEventListener('keydown', (event) => {
+        if (!event.ctrlKey || event.altKey || event.metaKey)
+            return;
+        const key = event.key.toLowerCase();
+        const code = event.code;
+        const z = key === 'z' || code === 'KeyZ';
+        const y = key === 'y' || code === 'KeyY';
+        if (!z && !y)
+            return;
+        event.preventDefault();
+        history(y || event.shiftKey);
     });
 
     // Messages, one at a time, each in the modal dialog until dismissed;
@@ -175,7 +232,7 @@
     async function runCommand(button, clipboardRead) {
         await ready;
         clipboard = clipboardRead ? await clipboardRead : null;
-        const big = currentText().length > BigText || (clipboard && !clipboard.failed && clipboard.text.length > BigText);
+        const big = shown.length > BigText || (clipboard && !clipboard.failed && clipboard.text.length > BigText);
         if (big) {
             body.classList.add('busy');
             await painted();
@@ -194,6 +251,7 @@
         } finally {
             clipboard = null;
             body.classList.remove('busy');
+            historyChanged();
         }
     }
     function readClipboard() {
@@ -241,6 +299,7 @@
             onRuntimeInitialized() {
                 module = this;
                 module._tagwellMeasure();
+                historyChanged();
                 sizeBuffer = module._tagwellBuffer(8);
                 layOut();
                 window.addEventListener('resize', layOut);

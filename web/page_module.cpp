@@ -1,14 +1,16 @@
-// The page's side of the core, compiled to WebAssembly: the commands run here
-// against the page's text area, box, clipboard and launcher, which the page
-// script lends through Module.page; texts cross as UTF-16 code units in the
-// module's memory, so nothing is normalised on the way (lone surrogates, NUL,
-// CR LF and lone CR survive). The clipboard is asynchronous in a browser: the
-// page reads it before a Paste and hands over the outcome, and writes what a
-// Copy gives it after the command returns.
+// The page's side of the core, compiled to WebAssembly: the document (the
+// exact text and its Undo) lives here, and the commands run against it and
+// the page's box, clipboard and launcher, which the page script lends
+// through Module.page; texts cross as UTF-16 code units in the module's
+// memory, so nothing is normalised on the way (lone surrogates, NUL, CR LF
+// and lone CR survive). The clipboard is asynchronous in a browser: the page
+// reads it before a Paste and hands over the outcome, and writes what a Copy
+// gives it after the command returns.
 #include "core/commands.h"
 #include "core/failures.h"
 #include "core/form.h"
 #include "core/layout.h"
+#include "core/undoable_text.h"
 
 #include <emscripten.h>
 
@@ -17,13 +19,12 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
-// Each import is a call to the page's object; a length comes first, then the
-// page copies the characters into a buffer of that length.
-EM_JS(int, pageTextLength, (), { return Module.page.textLength(); });
-EM_JS(void, pageTextRead, (char16_t * into), { Module.page.textRead(into); });
+// Each import is a call to the page's object. A text from the page comes as
+// its length first, then the page copies it into a buffer of that length.
 EM_JS(int, pageTextWrite, (const char16_t* from, std::size_t length), { return Module.page.textWrite(from, length); });
 EM_JS(int, pagePreState, (), { return Module.page.preState(); });
 EM_JS(int, pageClipboardLength, (), { return Module.page.clipboardLength(); });
@@ -32,41 +33,75 @@ EM_JS(int, pageClipboardWrite, (const char16_t* from, std::size_t length),
       { return Module.page.clipboardWrite(from, length); });
 EM_JS(int, pageOpen, (const char16_t* from, std::size_t length), { return Module.page.open(from, length); });
 
-// A negative length from the page: it could not give the text (its own memory
-// ran out making it, or the clipboard refused).
-tagwell::Text readFromPage(int length, void (*read)(char16_t*), tagwell::Failure failure)
+// A negative length from the page: the clipboard refused it.
+tagwell::Text readFromPage(int length, void (*read)(char16_t*))
 {
     if (length < 0)
-        throw tagwell::PlatformError(failure);
+        throw tagwell::PlatformError(tagwell::Failure::ClipboardUnreadable);
     tagwell::Text text(std::size_t(length), u'\0');
     if (length > 0)
         read(text.data());
     return text;
 }
 
-class PageTextArea : public tagwell::TextArea {
+// The document: the exact text and its history, kept here whole, by the
+// core's rules. The page's text area shows it as its value, which turns
+// CR LF and lone CR into LF: the user's edits come in the value's units and
+// are applied to the exact text, so line breaks the user did not touch stay
+// as they came.
+class PageDocument : public tagwell::UndoableText {
 public:
-    tagwell::Text text() const override
+    using UndoableText::UndoableText;
+
+    void setText(tagwell::Text text) override
     {
-        if (written_)
-            return *written_;
-        return readFromPage(pageTextLength(), pageTextRead, tagwell::Failure::OutOfMemory);
+        changes_ = text != current();
+        UndoableText::setText(std::move(text));
     }
-    void setText(tagwell::Text text) override { written_ = std::move(text); }
     void commit() override
     {
-        if (!written_)
-            return;
-        const bool shown = pageTextWrite(written_->data(), written_->size());
-        written_.reset();
-        // The page could not make a string of it or show it: its memory ran
-        // out, which run() tells as the text not shown.
-        if (!shown)
+        const bool changes = std::exchange(changes_, false);
+        const std::size_t done = history().done();
+        try {
+            UndoableText::commit();
+        } catch (...) {
+            // The text is the command's all the same (its history is lost).
+            if (changes)
+                present();
+            throw;
+        }
+        if (changes && !present()) {
+            // The page cannot show it: the text stays as shown, the command's
+            // step goes to Redo.
+            if (history().done() > done)
+                undo();
             throw std::bad_alloc();
+        }
     }
 
+    // The user's edit of [at, at + removed) in the value's units.
+    void editShown(std::size_t at, std::size_t removed, std::u16string_view inserted)
+    {
+        const std::size_t from = exactAt(at, 0, 0);
+        edit(from, exactAt(at + removed, from, at) - from, inserted);
+    }
+
+    bool present() const { return pageTextWrite(current().data(), current().size()); }
+
 private:
-    std::optional<tagwell::Text> written_;
+    // Where the value's unit `at` begins in the exact text, counting on from
+    // a known pair of places: only CR LF is one unit in the value and two here.
+    std::size_t exactAt(std::size_t at, std::size_t exact, std::size_t shown) const
+    {
+        const tagwell::Text& text = current();
+        while (shown < at && exact < text.size()) {
+            exact += text[exact] == u'\r' && exact + 1 < text.size() && text[exact + 1] == u'\n' ? 2 : 1;
+            ++shown;
+        }
+        return exact;
+    }
+
+    bool changes_ = false;
 };
 
 class PageCheckBox : public tagwell::CheckBox {
@@ -78,7 +113,7 @@ class PageClipboard : public tagwell::Clipboard {
 public:
     tagwell::Text text() const override
     {
-        return readFromPage(pageClipboardLength(), pageClipboardRead, tagwell::Failure::ClipboardUnreadable);
+        return readFromPage(pageClipboardLength(), pageClipboardRead);
     }
     void setText(const tagwell::Text& text) override
     {
@@ -96,9 +131,21 @@ public:
     }
 };
 
+#ifndef TAGWELL_PAGE_HISTORY_BOUND
+#define TAGWELL_PAGE_HISTORY_BOUND tagwell::DefaultHistoryBound
+#endif
+PageDocument document(TAGWELL_PAGE_HISTORY_BOUND);
+
 // What the page reads back after a call: a text that lives until the next.
 std::u16string answer;
 tagwell::layout::Margins margins;
+
+// A failure's message as the answer; 1 for the page to show it.
+int failed(std::optional<std::u16string> failure)
+{
+    answer = failure.value_or(std::u16string());
+    return failure.has_value();
+}
 
 } // namespace
 
@@ -108,20 +155,55 @@ extern "C" {
 // message then being the answer.
 EMSCRIPTEN_KEEPALIVE int tagwellRun(int command)
 {
-    PageTextArea text;
     PageCheckBox pre;
     PageClipboard clipboard;
     PageLauncher launcher;
-    std::optional<std::u16string> failure;
     try {
-        failure = tagwell::run(tagwell::Command(command), {text, pre, clipboard, launcher});
+        return failed(tagwell::run(tagwell::Command(command), {document, pre, clipboard, launcher}));
     } catch (const std::exception&) {
         // The commit itself threw something other than memory running out.
-        failure = tagwell::messageForCurrentException();
+        return failed(tagwell::messageForCurrentException());
     }
-    answer = failure.value_or(std::u16string());
-    return failure.has_value();
 }
+
+// The user's edit in the text area, in the units of its value: `removed`
+// units at `at` gave way to `length` units in `inserted`, which the page
+// filled and frees.
+EMSCRIPTEN_KEEPALIVE int tagwellEdit(std::size_t at, std::size_t removed, const char16_t* inserted,
+                                     std::size_t length)
+{
+    try {
+        document.editShown(at, removed, std::u16string_view(inserted, length));
+        return 0;
+    } catch (const std::exception&) {
+        return failed(tagwell::messageForCurrentException());
+    }
+}
+
+// Undo and Redo: 1 when the text changed, and the page has been shown it;
+// nothing at either end. A failure is 2, with its message.
+EMSCRIPTEN_KEEPALIVE int tagwellUndo(int redo)
+{
+    try {
+        if (!(redo ? document.redo() : document.undo()))
+            return 0;
+        if (!document.present()) {
+            redo ? document.undo() : document.redo();
+            throw std::bad_alloc();
+        }
+        return 1;
+    } catch (const std::exception&) {
+        failed(tagwell::messageFor(tagwell::Failure::TextNotShown));
+        return 2;
+    }
+}
+
+// Whether Undo and Redo have a step to take: bit 0 and bit 1.
+EMSCRIPTEN_KEEPALIVE int tagwellHistoryState()
+{
+    return (document.canUndo() ? 1 : 0) | (document.canRedo() ? 2 : 0);
+}
+
 
 // The message of a clipboard write that the browser refused after Copy
 // returned: the browser answers later than the command ends.

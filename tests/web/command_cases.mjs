@@ -69,7 +69,7 @@ export function commandCases(context) {
         await page.close();
     });
 
-    it('copies the whole text whatever is selected, and the text as shown once the user edits it', async () => {
+    it('copies the whole text whatever is selected, and keeps the line breaks the user did not touch', async () => {
         const { page } = await openPage(context.browser);
         await setClipboard(page, 'a\r\nb\rc');
         await press(page, Paste);
@@ -84,7 +84,7 @@ export function commandCases(context) {
         await page.keyboard.up('Control');
         await page.keyboard.type('d');
         await press(page, Copy);
-        assert.equal(await clipboardText(page), 'a\nb\ncd', 'after an edit, the text is what the text area holds');
+        assert.equal(await clipboardText(page), 'a\r\nb\rcd', 'typing at the end leaves CR LF and CR as they came');
         await page.close();
     });
 
