@@ -38,17 +38,26 @@ export function converted(text, removePre) {
     return `<pre>${t.replaceAll('<', '&lt;').replaceAll('>', '&gt;')}</pre>`;
 }
 
-export async function openPage(browser, { width = 504, height = 368 } = {}) {
+// The page again with its history bounded as the sequences say, for those
+// with a bound of their own; built beside the suite's data.
+export const history = JSON.parse(readFileSync(join(dirname(built), 'web', 'history_sequences.json'), 'utf8'));
+export function boundedPageUrl(bound) {
+    const file = join(folder, `tagwell-history-${bound}.html`);
+    copyFileSync(join(dirname(built), 'web', `tagwell-history-${bound}.html`), file);
+    return pathToFileURL(file).href;
+}
+
+export async function openPage(browser, { width = 504, height = 368, url = pageUrl } = {}) {
     const page = await browser.newPage();
     await page.setViewport({ width, height });
     const requests = [];
     const errors = [];
     page.on('request', (request) => {
-        if (request.url() !== pageUrl)
+        if (request.url() !== url)
             requests.push(request.url());
     });
     page.on('pageerror', (error) => errors.push(error.message));
-    await page.goto(pageUrl, { waitUntil: 'load' });
+    await page.goto(url, { waitUntil: 'load' });
     if (browser.clipboardSetting)
         await clipboardPermissions(browser, browser.clipboardSetting);
     return { page, requests, errors };

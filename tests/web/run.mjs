@@ -8,6 +8,7 @@ import { keyboardCases } from './keyboard_cases.mjs';
 import { commandCases } from './command_cases.mjs';
 import { failureCases } from './failure_cases.mjs';
 import { policyCases } from './policy_cases.mjs';
+import { historyCases } from './history_cases.mjs';
 
 if (process.argv[2])
     process.env.TAGWELL_PAGE = process.argv[2];
@@ -24,6 +25,7 @@ for (const engine of Engines) {
         formCases(context);
         keyboardCases(context);
         commandCases(context);
+        historyCases(context);
         failureCases(context);
         policyCases(context);
     });
