@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { it } from 'node:test';
 import {
-    areaValue, boundedPageUrl, clipboardText, form, history, openPage, press, setClipboard,
+    areaValue, testPageUrl, clipboardText, form, history, openPage, press, setClipboard,
 } from './page.mjs';
 
 const nameOf = (does) => form.controls.find((c) => c.does === does).name;
@@ -31,7 +31,7 @@ export function historyCases(context) {
     it('follows the shared history sequences through the page\'s buttons and keys', async () => {
         let redoKeys = 0;
         for (const sequence of history.sequences) {
-            const url = sequence.bound === history.defaultBound ? undefined : boundedPageUrl(sequence.bound);
+            const url = sequence.bound === history.defaultBound ? undefined : testPageUrl(`tagwell-history-${sequence.bound}.html`);
             const { page, errors } = await openPage(context.browser, { url });
             const isChecked = () => page.evaluate((id) => document.getElementById(id).checked, Box);
             for (const [i, row] of sequence.rows.entries()) {

@@ -38,12 +38,13 @@ export function converted(text, removePre) {
     return `<pre>${t.replaceAll('<', '&lt;').replaceAll('>', '&gt;')}</pre>`;
 }
 
-// The page again with its history bounded as the sequences say, for those
-// with a bound of their own; built beside the suite's data.
+// The shared history sequences; and the pages built for the suite beside
+// them: the page with its history bounded as a sequence says, and with
+// little memory.
 export const history = JSON.parse(readFileSync(join(dirname(built), 'web', 'history_sequences.json'), 'utf8'));
-export function boundedPageUrl(bound) {
-    const file = join(folder, `tagwell-history-${bound}.html`);
-    copyFileSync(join(dirname(built), 'web', `tagwell-history-${bound}.html`), file);
+export function testPageUrl(name) {
+    const file = join(folder, name);
+    copyFileSync(join(dirname(built), 'web', name), file);
     return pathToFileURL(file).href;
 }
 
