@@ -68,6 +68,7 @@ const page = `<!DOCTYPE html>
 <body data-twips-per-pixel="${twipsPerPixel}" data-text-area="${textArea.name}" data-check-box="${checkBox.name}"
  data-checked="${form.checked}" data-unchecked="${form.unchecked}" data-focus-at-start="${form.focusAtStart}">
 ${controls.join('\n')}
+<div id="busy" hidden></div>
 <dialog id="message" role="alertdialog" aria-modal="true" aria-labelledby="message-title" aria-describedby="message-text">
 <h1 id="message-title">${escape(form.caption)}</h1>
 <p id="message-text"></p>

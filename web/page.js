@@ -24,15 +24,19 @@
     let shown = ''; // the text area's value as the document last left it
 
     // UTF-16 in and out of the module's memory, code unit by code unit: a
-    // TextEncoder or TextDecoder would replace lone surrogates.
+    // TextEncoder or TextDecoder would replace lone surrogates. A text the
+    // module found free of them comes out by the decoder, which is faster.
     const Chunk = 8192;
+    const decoder = new TextDecoder('utf-16le', { ignoreBOM: true });
     function copyIn(text, into) {
         const heap = module.HEAPU16;
         const at = into >>> 1;
         for (let i = 0; i < text.length; ++i)
             heap[at + i] = text.charCodeAt(i);
     }
-    function copyOut(from, length) {
+    function copyOut(from, length, wellFormed) {
+        if (wellFormed)
+            return decoder.decode(module.HEAPU8.subarray(from, from + 2 * length));
         const heap = module.HEAPU16;
         const at = from >>> 1;
         const parts = [];
@@ -44,12 +48,13 @@
         return copyOut(module._tagwellAnswer(), module._tagwellAnswerLength());
     }
 
-    // What the core's commands call. A text the page cannot make is a
-    // negative length: the core then fails with its own message.
+    // What the core's commands call. A clipboard that gave no text is a
+    // negative length, and a text the page could not make or show is 0: the
+    // core then fails with its own message.
     const page = {
-        textWrite(from, length) {
+        textWrite(from, length, wellFormed) {
             try {
-                show(copyOut(from, length));
+                show(copyOut(from, length, wellFormed));
                 return 1;
             } catch {
                 return 0;
@@ -126,7 +131,7 @@
         if (event.inputType === 'historyUndo' || event.inputType === 'historyRedo') {
             // The browser's own Undo, from its menu: the document's instead.
             event.preventDefault();
-            history(event.inputType === 'historyRedo');
+            undoOrRedo(event.inputType === 'historyRedo');
             return;
         }
         caretBefore = Math.min(area.selectionStart, area.selectionEnd);
@@ -150,13 +155,13 @@
     });
 
     // Undo and Redo, in the order of the clicks and keys around them.
-    function history(redo) {
-        queue = queue.then(async () => {
+    function undoOrRedo(redo) {
+        enqueue(async () => {
             await ready;
+            await busyWith(shown.length);
             if (module._tagwellUndo(redo ? 1 : 0) === 2)
                 tell(answer());
-            historyChanged();
-        }).catch(() => {});
+        });
     }
     area.addEventListener('keydown', (event) => {
         if (!event.ctrlKey || event.altKey || event.metaKey)
@@ -168,7 +173,7 @@
         if (!z && !y)
             return;
         event.preventDefault();
-        history(y || event.shiftKey);
+        undoOrRedo(y || event.shiftKey);
     });
 
     // Messages, one at a time, each in the modal dialog until dismissed;
@@ -216,27 +221,36 @@
         return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
     }
 
-    // Commands run one at a time, in the order of the clicks, as the
-    // windows take events; the page is busy (for screen readers too) while
-    // any is pending, and shows it where a big text makes it take a while.
+    // Commands, Undo and Redo run one at a time, in the order of the clicks
+    // and keys, as the windows take events; the page is busy (for screen
+    // readers too) while any is pending, and shows it where a big text makes
+    // it take a while.
     let ready;
     let queue = Promise.resolve();
     let pending = 0;
-    function busy(on) {
-        pending += on ? 1 : -1;
-        if (pending > 0)
-            body.setAttribute('aria-busy', 'true');
-        else
-            body.removeAttribute('aria-busy');
+    function enqueue(job) {
+        ++pending;
+        body.setAttribute('aria-busy', 'true');
+        queue = queue.then(job).catch(() => {}).then(() => {
+            cover.hidden = true;
+            historyChanged();
+            if (--pending === 0)
+                body.removeAttribute('aria-busy');
+        });
+    }
+    // A cover over the page while it works, with the busy pointer: styling
+    // the text area itself would cost the browser a new look at all its text.
+    const cover = document.getElementById('busy');
+    async function busyWith(length) {
+        if (length > BigText) {
+            cover.hidden = false;
+            await painted();
+        }
     }
     async function runCommand(button, clipboardRead) {
         await ready;
         clipboard = clipboardRead ? await clipboardRead : null;
-        const big = shown.length > BigText || (clipboard && !clipboard.failed && clipboard.text.length > BigText);
-        if (big) {
-            body.classList.add('busy');
-            await painted();
-        }
+        await busyWith(Math.max(shown.length, clipboard && !clipboard.failed ? clipboard.text.length : 0));
         try {
             if (module._tagwellRun(Number(button.dataset.command)))
                 tell(answer());
@@ -250,8 +264,6 @@
             }
         } finally {
             clipboard = null;
-            body.classList.remove('busy');
-            historyChanged();
         }
     }
     function readClipboard() {
@@ -264,8 +276,7 @@
             // The clipboard is asked within the click, while the browser
             // still counts it as the user's gesture.
             const clipboardRead = button.dataset.does === 'paste' ? readClipboard() : null;
-            busy(true);
-            queue = queue.then(() => runCommand(button, clipboardRead)).catch(() => {}).then(() => busy(false));
+            enqueue(() => runCommand(button, clipboardRead));
         });
     }
 

@@ -25,13 +25,29 @@ namespace {
 
 // Each import is a call to the page's object. A text from the page comes as
 // its length first, then the page copies it into a buffer of that length.
-EM_JS(int, pageTextWrite, (const char16_t* from, std::size_t length), { return Module.page.textWrite(from, length); });
+EM_JS(int, pageTextWrite, (const char16_t* from, std::size_t length, int wellFormed),
+      { return Module.page.textWrite(from, length, wellFormed); });
 EM_JS(int, pagePreState, (), { return Module.page.preState(); });
 EM_JS(int, pageClipboardLength, (), { return Module.page.clipboardLength(); });
 EM_JS(void, pageClipboardRead, (char16_t * into), { Module.page.clipboardRead(into); });
 EM_JS(int, pageClipboardWrite, (const char16_t* from, std::size_t length),
       { return Module.page.clipboardWrite(from, length); });
 EM_JS(int, pageOpen, (const char16_t* from, std::size_t length), { return Module.page.open(from, length); });
+
+// Whether every surrogate in the text is one of a pair: the page then turns
+// it into a string the browser's fast way, which would replace a lone one.
+bool wellFormed(std::u16string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c < 0xD800 || c > 0xDFFF)
+            continue;
+        if (c > 0xDBFF || i + 1 == text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
+            return false;
+        ++i;
+    }
+    return true;
+}
 
 // A negative length from the page: the clipboard refused it.
 tagwell::Text readFromPage(int length, void (*read)(char16_t*))
@@ -86,7 +102,7 @@ public:
         edit(from, exactAt(at + removed, from, at) - from, inserted);
     }
 
-    bool present() const { return pageTextWrite(current().data(), current().size()); }
+    bool present() const { return pageTextWrite(current().data(), current().size(), wellFormed(current())); }
 
 private:
     // Where the value's unit `at` begins in the exact text, counting on from
