@@ -15,8 +15,8 @@ import { pathToFileURL } from 'node:url';
 import { clipboardPermissions, launch } from '../tests/web/browsers.mjs';
 
 const [pageFile, sourceFile] = process.argv.slice(2);
-const Runs = Number(process.env.TAGWELL_BENCH_RUNS || 3);
-const Loads = Number(process.env.TAGWELL_BENCH_LOADS || 15);
+const Runs = Number(process.env.TAGWELL_BENCH_RUNS || 5);
+const Loads = Number(process.env.TAGWELL_BENCH_LOADS || 21);
 const MiB = 1024 * 1024;
 
 const median = (values) => {
