@@ -3,11 +3,12 @@
 // page's script inline, under a policy that allows this script and style
 // by their hashes and nothing else. One file, loaded from anywhere, needing
 // nothing beside it.
-//   node assemble.mjs FORM.json MODULE.js PAGE.css PAGE.js OUT.html
+//   node assemble.mjs FORM.json MODULE.js PAGE.css OUT.html SCRIPT.js...
+// The page's scripts share one scope, in the order given.
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 
-const [formFile, moduleFile, styleFile, scriptFile, outFile] = process.argv.slice(2);
+const [formFile, moduleFile, styleFile, outFile, ...scriptFiles] = process.argv.slice(2);
 const form = JSON.parse(readFileSync(formFile, 'utf8'));
 
 // CSS has 96 pixels to the inch: the page's pixel is the windows' pixel at
@@ -42,7 +43,8 @@ const textArea = form.controls.find((c) => c.kind === 'textArea');
 const checkBox = form.controls.find((c) => c.kind === 'checkBox');
 
 const module = readFileSync(moduleFile, 'utf8');
-const script = `${module}\n${readFileSync(scriptFile, 'utf8')}`;
+const pageScript = scriptFiles.map((file) => readFileSync(file, 'utf8')).join('\n');
+const script = `${module}\n'use strict';\n(() => {\n${pageScript}})();\n`;
 // The script sits inline in the markup: nothing in it may end its element.
 if (/<\/script/i.test(script) || /<\/style/i.test(style))
     throw new Error('the script or the style holds an end tag of its element');
