@@ -20,6 +20,10 @@ const Messages = {
 
 async function message(page) {
     await page.waitForSelector('dialog[open]', { timeout: 20000 });
+    // What a screen reader finds: an alert dialog named by the window's caption.
+    // (Accessible names collapse runs of spaces.)
+    const name = form.caption.replace(/\s+/g, ' ');
+    assert.ok(await page.$(`::-p-aria([role="alertdialog"][name="${name}"])`), 'an alert dialog');
     return page.evaluate(() => {
         const dialog = document.querySelector('dialog[open]');
         return { role: dialog.getAttribute('role'), text: dialog.querySelector('p').textContent,
