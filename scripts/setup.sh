@@ -30,7 +30,7 @@ for group in "$@"; do
     # The page: emscripten (which runs on node), the two browsers its suite
     # drives, and npm for puppeteer-core, unless an npm is there already
     # (nodesource's node carries its own, which Debian's npm conflicts with).
-    web) packages="$packages emscripten nodejs chromium firefox-esr fonts-wqy-microhei"
+    web) packages="$packages emscripten nodejs chromium firefox-esr"
         command -v npm >/dev/null 2>&1 || packages="$packages npm" ;;
     *) echo "setup.sh: unknown group '$group'" >&2; exit 2 ;;
     esac
