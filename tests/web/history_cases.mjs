@@ -104,6 +104,18 @@ export function historyCases(context) {
         await chord(page, 'Control', 'y');
         await press(page, nameOf('copy'));
         assert.equal(await clipboardText(page), 'a\r\nbxy\rc', 'Redo brings back the exact text');
+
+        // The browser's own Undo (its Edit menu's) takes the same steps, where
+        // it has any of its own to take: after typing.
+        await press(page, nameOf('clear'));
+        await page.focus('#WenBen');
+        await page.keyboard.type('ab');
+        await page.keyboard.press('Enter');
+        await page.keyboard.type('cd');
+        await page.evaluate(() => document.execCommand('undo'));
+        await page.waitForFunction(() => !document.body.hasAttribute('aria-busy'));
+        assert.equal(await areaValue(page), 'ab\n');
+        assert.equal(await page.evaluate(() => document.getElementById('WenBen').dataset.canRedo), 'true');
         await page.close();
     });
 }

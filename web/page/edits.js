@@ -22,7 +22,7 @@ function changeFrom(before, after) {
     return { at, removed: before.length - tail - at, inserted: after.substring(at, after.length - tail) };
 }
 area.addEventListener('beforeinput', (event) => {
-    if (event.inputType === 'historyUndo' || event.inputType === 'historyRedo') {
+    if ((event.inputType === 'historyUndo' || event.inputType === 'historyRedo') && event.cancelable) {
         // The browser's own Undo, from its menu: the document's instead.
         event.preventDefault();
         undoOrRedo(event.inputType === 'historyRedo');
@@ -30,7 +30,14 @@ area.addEventListener('beforeinput', (event) => {
     }
     caretBefore = Math.min(area.selectionStart, area.selectionEnd);
 });
-area.addEventListener('input', () => {
+area.addEventListener('input', (event) => {
+    if (event.inputType === 'historyUndo' || event.inputType === 'historyRedo') {
+        // The browser's own Undo went ahead where it could not be stopped
+        // before: its change is taken back, and the document's made.
+        area.value = shown;
+        undoOrRedo(event.inputType === 'historyRedo');
+        return;
+    }
     const value = area.value;
     const change = changeFrom(shown, value);
     caretBefore = null;
