@@ -29,7 +29,7 @@ EM_JS(int, pageTextWrite, (const char16_t* from, std::size_t length, int wellFor
       { return Module.page.textWrite(from, length, wellFormed); });
 EM_JS(int, pagePreState, (), { return Module.page.preState(); });
 EM_JS(int, pageClipboardLength, (), { return Module.page.clipboardLength(); });
-EM_JS(void, pageClipboardRead, (char16_t * into), { Module.page.clipboardRead(into); });
+EM_JS(void, pageClipboardRead, (char16_t* into), { Module.page.clipboardRead(into); });
 EM_JS(int, pageClipboardWrite, (const char16_t* from, std::size_t length),
       { return Module.page.clipboardWrite(from, length); });
 EM_JS(int, pageOpen, (const char16_t* from, std::size_t length), { return Module.page.open(from, length); });
@@ -127,10 +127,7 @@ public:
 
 class PageClipboard : public tagwell::Clipboard {
 public:
-    tagwell::Text text() const override
-    {
-        return readFromPage(pageClipboardLength(), pageClipboardRead);
-    }
+    tagwell::Text text() const override { return readFromPage(pageClipboardLength(), pageClipboardRead); }
     void setText(const tagwell::Text& text) override
     {
         if (!pageClipboardWrite(text.data(), text.size()))
@@ -185,8 +182,7 @@ EMSCRIPTEN_KEEPALIVE int tagwellRun(int command)
 // The user's edit in the text area, in the units of its value: `removed`
 // units at `at` gave way to `length` units in `inserted`, which the page
 // filled and frees.
-EMSCRIPTEN_KEEPALIVE int tagwellEdit(std::size_t at, std::size_t removed, const char16_t* inserted,
-                                     std::size_t length)
+EMSCRIPTEN_KEEPALIVE int tagwellEdit(std::size_t at, std::size_t removed, const char16_t* inserted, std::size_t length)
 {
     try {
         document.editShown(at, removed, std::u16string_view(inserted, length));
@@ -219,7 +215,6 @@ EMSCRIPTEN_KEEPALIVE int tagwellHistoryState()
 {
     return (document.canUndo() ? 1 : 0) | (document.canRedo() ? 2 : 0);
 }
-
 
 // The message of a clipboard write that the browser refused after Copy
 // returned: the browser answers later than the command ends.
