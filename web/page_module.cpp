@@ -12,6 +12,7 @@
 #include "core/layout.h"
 #include "core/undoable_text.h"
 
+#include <emmintrin.h>
 #include <emscripten.h>
 
 #include <cstdint>
@@ -36,14 +37,27 @@ EM_JS(int, pageOpen, (const char16_t* from, std::size_t length), { return Module
 
 // Whether every surrogate in the text is one of a pair: the page then turns
 // it into a string the browser's fast way, which would replace a lone one.
+// Eight units at a time (WebAssembly's 128-bit vectors, by SSE2's names),
+// looked at one by one only where a surrogate is among them.
 bool wellFormed(std::u16string_view text)
 {
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    const __m128i mask = _mm_set1_epi16(short(0xF800));
+    const __m128i surrogate = _mm_set1_epi16(short(0xD800));
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (i + 8 <= text.size()) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, mask), surrogate)) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         const char16_t c = text[i];
-        if (c < 0xD800 || c > 0xDFFF)
-            continue;
-        if (c > 0xDBFF || i + 1 == text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
-            return false;
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            if (c > 0xDBFF || i + 1 == text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
+                return false;
+            ++i;
+        }
         ++i;
     }
     return true;
