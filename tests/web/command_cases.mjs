@@ -42,9 +42,8 @@ export function commandCases(context) {
 
             await setClipboard(page, text);
             await press(page, Paste);
-            assert.equal(await areaValue(page), clipped.replace(/\r\n?/g, '\n').replace(/\0/g, await page.evaluate(
-                () => { const t = document.createElement('textarea'); t.value = '\0'; return t.value; })),
-            `${kind}: the text area shows what was pasted`);
+            assert.equal(await areaValue(page), clipped.replace(/\r\n?/g, '\n'),
+                `${kind}: the text area shows what was pasted, its line breaks as LF`);
             await press(page, Copy);
             assert.deepEqual(await clipboardText(page), clipped, `${kind}: Paste, Copy`);
 
