@@ -137,7 +137,8 @@ try {
         const convert = median(times.convert);
         const assign = median(times.assign);
         console.log(`Convert, ${name} (${(text.length / MiB).toFixed(0)} Mi characters): ${ms(convert)} beside ` +
-            `assigning its output to value: ${ms(assign)}: ${(convert / assign).toFixed(2)}x (medians of ${Runs})`);
+            `assigning its output to value: ${ms(assign)}: ${(convert / assign).toFixed(2)}x (medians of ${Runs};` +
+            ` each run: ${times.convert.map((t, i) => `${(t / times.assign[i]).toFixed(2)}`).join(' ')})`);
         await tab.close();
     }
 } finally {

@@ -87,6 +87,22 @@ export function commandCases(context) {
         await page.close();
     });
 
+    it('empties the text area from a clipboard that holds only a picture, as the windows do, without a message', async () => {
+        const { page, errors } = await openPage(context.browser);
+        await page.keyboard.type('old');
+        await page.evaluate(async () => {
+            const canvas = document.createElement('canvas');
+            canvas.width = canvas.height = 4;
+            const png = await new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
+            await navigator.clipboard.write([new ClipboardItem({ 'image/png': png })]);
+        });
+        await press(page, Paste);
+        assert.equal(await areaValue(page), '');
+        assert.equal(await page.evaluate(() => !!document.querySelector('dialog[open]')), false);
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
     it('takes 10 MiB of every kind of text through Paste, Convert and Copy exactly', { timeout: 10 * 60 * 1000 }, async () => {
         const { page, errors } = await openPage(context.browser);
         // Made and judged inside the browser: 10 MiB crossing the test's
