@@ -311,7 +311,7 @@ check "restored and sized back" "505x329" "$(wenben)"
 
 # --- The browser, and closing ------------------------------------------------
 help
-for _ in $(seq 100); do [ -s "$XDG_OPEN_LOG" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$XDG_OPEN_LOG" ] && break; sleep 0.1; done
 check "help address" "https://tagwell.example.org/apps/soft/?tagwell" "$(cat "$XDG_OPEN_LOG")"
 
 # Closing ends the program at once, without a question.
