@@ -81,6 +81,15 @@ struct Model {
         if (at + 1 < states.size())
             ++at;
     }
+    // A command's write: a step only where it changes the text; either way,
+    // typing after it is a step of its own.
+    void command(Text text)
+    {
+        if (text == now().text)
+            states[at].typedEnd.reset();
+        else
+            step(std::move(text));
+    }
 };
 
 Text piecesText(Random& random, bool longer)
@@ -178,18 +187,18 @@ private:
             note(u"paste "_s + shownShort(text));
             w_.clipboard.content = text;
             click(w_.form.ZhanTie);
-            return model_.step(text);
+            return model_.command(text);
         }
         case 2:
         case 3:
             note(model_.checked ? u"convert, box checked"_s : u"convert, box unchecked"_s);
             click(w_.form.ZhuanHuan);
-            return model_.step(tagwell::convertText<char16_t>(
+            return model_.command(tagwell::convertText<char16_t>(
                 model_.now().text, model_.checked ? tagwell::CheckState::Checked : tagwell::CheckState::Unchecked));
         case 4:
             note(u"clear"_s);
             click(w_.form.QingKong);
-            return model_.step({});
+            return model_.command({});
         case 5:
             note(u"toggle the box"_s);
             click(w_.form.Pre);

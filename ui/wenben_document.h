@@ -13,9 +13,16 @@
 // page before (at its end, with one such step to redo that leads back). The
 // widget's own Undo and Redo, by key or by its menu, go to a page's ends;
 // settle() then turns the page.
+//
+// The rules are the core's (core/history.h): a write that leaves the text as
+// it was opens no page, and the pages are its steps, bounded by the bytes of
+// their texts; past the bound the oldest pages go. A page that a Convert
+// made keeps no text of its own while far from the one shown: it is
+// converted again from the page before it when it is needed.
 #pragma once
 
 #include "core/commands.h"
+#include "core/history.h"
 
 #include <QObject>
 #include <QString>
@@ -34,7 +41,7 @@ namespace tagwell {
 
 class WenBenText : public QObject, public TextArea {
 public:
-    explicit WenBenText(QPlainTextEdit& edit);
+    explicit WenBenText(QPlainTextEdit& edit, std::size_t historyBound = DefaultHistoryBound);
     ~WenBenText() override;
 
     Text text() const override;
@@ -64,6 +71,10 @@ private:
         // it has steps of its own beyond it (typing, a Convert in place).
         int openedAt = 0;
         bool ownSteps = false;
+        // The Convert that made it of the page before, which can make it again.
+        std::optional<CheckState> remade;
+        // The first page has no opening step: Undo goes no further back.
+        bool opening = true;
     };
     // A replacement in the widget's positions, which hold a CR LF as one
     // line break.
@@ -76,19 +87,23 @@ private:
     QTextDocument& document() const;
     Page& page() { return pages_[current_]; }
     const Text* exactText() const;
+    Text shownText() const;
+    bool shows(const Text& text, std::size_t& size) const;
     Text widgetText() const;
+    Text textOf(std::size_t index) const;
     int undoPosition() const;
     void forgetFrom(int position);
     std::unique_ptr<QTextDocument> newPage() const;
     std::unique_ptr<QTextDocument> takeIn(const Text& text, const std::function<void(QTextCursor&)>& fill);
     static void open(QTextDocument& built);
-    void openPage(Text text);
-    void addPage(std::unique_ptr<QTextDocument> built, Text text);
+    void openPage(Text text, std::size_t bytes);
+    void addPage(std::unique_ptr<QTextDocument> built, Text text, std::optional<CheckState> remade, std::size_t bytes);
     void show(std::size_t index);
     void dropLaterPages();
+    void dropOldestPages(std::size_t count);
     void freezeFarPages();
-    std::unique_ptr<QTextDocument> buildPage(const QString& text) const;
-    QTextDocument& thaw(Page& page);
+    std::unique_ptr<QTextDocument> buildPage(const QString& text, bool opening) const;
+    QTextDocument& thaw(std::size_t index);
     static void giveStepOn(Page& page, QTextDocument& document);
     void editInPlace(Text text, const std::vector<Placed>& placed);
     void keepWritten(Text text);
@@ -103,6 +118,8 @@ private:
     std::optional<Text> pending_;
     std::optional<std::vector<Placed>> pendingEdits_; // in place, for pending_
     std::unique_ptr<QTextDocument> pendingPage_;      // built already, for pending_
+    std::optional<CheckState> pendingConvert_;        // the Convert that made pending_ whole
+    History history_;                                 // a step for each page after the first
     // The text the program last wrote, while the widget shows it as it was
     // written: read without asking the widget.
     std::optional<Text> written_;
