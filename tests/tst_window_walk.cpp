@@ -62,6 +62,9 @@ struct Model {
     };
     std::vector<State> states{State{}};
     std::size_t at = 0;
+    // The first state that Undo still reaches: past the history's bound the
+    // oldest steps go.
+    std::size_t floor = 0;
     bool checked = true; // the box
 
     const State& now() const { return states[at]; }
@@ -73,7 +76,7 @@ struct Model {
     }
     void undo()
     {
-        if (at > 0)
+        if (at > floor)
             --at;
     }
     void redo()
@@ -125,9 +128,17 @@ Text piecesText(Random& random, bool longer)
     return text;
 }
 
+// Every other walk runs in a history of a few kilobytes, which the longer
+// texts fill at once: there the window may drop the oldest steps, and an Undo
+// that finds nothing before is all the model asks of it.
+constexpr std::size_t SmallBound = 8 * 1024;
+
 class Walk {
 public:
-    explicit Walk(std::uint64_t seed) : random_(seed) {}
+    explicit Walk(std::uint64_t seed)
+        : w_(seed % 2 ? SmallBound : tagwell::DefaultHistoryBound), bounded_(seed % 2 != 0), random_(seed)
+    {
+    }
 
     // Empty when every step matched the model, else what went wrong.
     QString run(int steps)
@@ -294,6 +305,15 @@ private:
             note(u"Ctrl+Z"_s);
             QTest::keySequence(w_.form.WenBen, QKeySequence(u"Ctrl+Z"_s));
         }
+        if (bounded_ && model_.at > model_.floor) {
+            // Each step changes the text: an Undo that leaves it found the
+            // first step kept.
+            QCoreApplication::processEvents();
+            w_.clipboard.content.clear();
+            click(w_.form.FuZhi);
+            if (w_.clipboard.content == model_.now().text)
+                model_.floor = model_.at;
+        }
         model_.undo();
     }
 
@@ -334,6 +354,7 @@ private:
     }
 
     FakeDesktopWindow w_;
+    bool bounded_;
     Model model_;
     Random random_;
     std::deque<QString> log_;
@@ -361,6 +382,7 @@ private slots:
         QTest::newRow("an Undo right after Enter on an empty page") << qulonglong(1796936797712) << 100;
         QTest::newRow("typing on from what the input method committed") << qulonglong(1796936936997) << 1800;
         QTest::newRow("Redo on past a page that was frozen") << qulonglong(1796945664306) << 1574;
+        QTest::newRow("a Convert in place undone, then a Paste, then back") << qulonglong(1797135513546) << 2400;
     }
 
     void fixedSeeds()

@@ -104,7 +104,11 @@ WenBenText::WenBenText(QPlainTextEdit& edit, std::size_t historyBound) : edit_(e
     auto first = std::make_unique<QTextDocument>();
     first->setDocumentLayout(new QPlainTextDocumentLayout(first.get()));
     watch(*first);
-    pages_.push_back({std::move(first), {}, {}, {}, 0, true, std::nullopt, false});
+    Page opening;
+    opening.document = std::move(first);
+    opening.ownSteps = true;
+    opening.opening = false;
+    pages_.push_back(std::move(opening));
     show(0);
 }
 
@@ -174,6 +178,9 @@ void WenBenText::settle()
             QTextDocument& built = thaw(current_ + 1);
             if (current_ + 2 < pages_.size())
                 giveStepOn(next, built);
+            // Its Convert in place is the next step to redo.
+            if (next.convertedInPlace)
+                built.undo();
         }
         history_.redo();
         show(current_ + 1);
@@ -205,7 +212,17 @@ void WenBenText::freezeFarPages()
         Page& far = pages_[i];
         if (!far.document || far.ownSteps || (i + 1 >= current_ && i <= current_ + 1))
             continue;
-        if (far.remade && !pages_[i - 1].ownSteps) {
+        if (far.convertedInPlace) {
+            // Built again from the text before its Convert, converted anew.
+            std::optional<Text> before = std::exchange(far.beforeConvert, std::nullopt);
+            far.exact.clear();
+            if (far.remade && !pages_[i - 1].ownSteps)
+                ;
+            else if (widgetWouldBend(*before))
+                far.exact.insert_or_assign(far.openedAt, std::move(*before));
+            else
+                far.frozen = toQString(*before);
+        } else if (far.remade && !pages_[i - 1].ownSteps) {
             // Converted again from the page before when it is needed: that
             // page's text is what its opening step left, for as long as
             // this page follows it.
@@ -222,12 +239,24 @@ void WenBenText::freezeFarPages()
     }
 }
 
-// The text of a page that has no steps of its own.
+// The text of a page that has no steps of its own but a Convert in place,
+// as it stands at its end: what the next page was made from.
 Text WenBenText::textOf(std::size_t index) const
+{
+    const Page& page = pages_[index];
+    if (!page.convertedInPlace)
+        return baseOf(index);
+    return convertText(std::u16string_view(baseOf(index)), *page.convertedInPlace);
+}
+
+// The text that its opening step left.
+Text WenBenText::baseOf(std::size_t index) const
 {
     const Page& page = pages_[index];
     if (const auto known = page.exact.find(page.openedAt); known != page.exact.end())
         return known->second;
+    if (page.beforeConvert)
+        return *page.beforeConvert;
     QString raw;
     if (page.document)
         raw = page.document->toRawText();
@@ -257,12 +286,31 @@ QTextDocument& WenBenText::thaw(std::size_t index)
         } else if (page.frozen) {
             page.document = buildPage(*page.frozen, page.opening);
         } else {
-            Text text = textOf(index);
+            Text text = baseOf(index);
             page.document = buildPage(viewAsQString(text), page.opening);
             if (widgetWouldBend(text))
                 page.exact.insert_or_assign(page.openedAt, std::move(text));
         }
         page.frozen.reset();
+        if (page.convertedInPlace) {
+            // Its Convert again, as one step: the plan is the one it had,
+            // made of the same text with the same costs.
+            Text before = baseOf(index);
+            const CheckState state = *page.convertedInPlace;
+            std::optional<ConversionPlan> plan = planInPlace(before, state, WidgetCosts);
+            if (!plan) {
+                Text result = convertText(std::u16string_view(before), state);
+                const std::size_t size = result.size();
+                plan = ConversionPlan{std::move(result), {Replacement{0, before.size(), 0, size}}, state};
+            }
+            const auto known = page.exact.find(page.openedAt);
+            const bool wasWriting = std::exchange(writing_, true);
+            applyInPlace(*page.document, placedOf(*plan, known != page.exact.end() ? &known->second : nullptr));
+            writing_ = wasWriting;
+            if (widgetWouldBend(plan->result))
+                page.exact.insert_or_assign(page.document->availableUndoSteps(), std::move(plan->result));
+            page.beforeConvert = std::move(before);
+        }
         watch(*page.document);
     }
     return *page.document;
@@ -282,7 +330,7 @@ void WenBenText::dropOldestPages(std::size_t count)
         return;
     Page& first = pages_[count];
     if (first.remade && !first.document && !first.frozen && !first.exact.count(first.openedAt)) {
-        Text text = textOf(count);
+        Text text = baseOf(count);
         if (widgetWouldBend(text))
             first.exact.insert_or_assign(first.openedAt, std::move(text));
         else
@@ -316,6 +364,8 @@ void WenBenText::dropOldestPages(std::size_t count)
         page.exact.insert_or_assign(0, std::move(*exact));
     page.openedAt = 0;
     page.ownSteps = false;
+    page.convertedInPlace.reset();
+    page.beforeConvert.reset();
     page.stepOnAt.reset();
     if (current_ > 0)
         giveStepOn(page, document);
@@ -381,6 +431,7 @@ void WenBenText::setText(Text text)
     pendingEdits_.reset();
     pendingPage_.reset();
     pendingConvert_.reset();
+    pendingBends_.reset();
 }
 
 void WenBenText::setConvertedWhole(const Text& text, CheckState state)
@@ -392,9 +443,14 @@ void WenBenText::setConvertedWhole(const Text& text, CheckState state)
         result =
             convertInPieces(text, state, [&end](std::u16string_view piece) { end.insertText(viewAsQString(piece)); });
     });
+    // Convert changes only signs and tags, never a character that the
+    // widget would not give back: its result bends where its text did, which
+    // is where that text was kept exact.
+    const bool bends = exactText() != nullptr;
     setText(std::move(result));
     pendingPage_ = std::move(built);
     pendingConvert_ = state;
+    pendingBends_ = bends;
 }
 
 std::optional<InPlaceCosts> WenBenText::inPlaceCosts() const
@@ -410,9 +466,18 @@ void WenBenText::setConverted(ConversionPlan plan)
     if (plan.inPlace.empty() || pending_)
         return setText(std::move(plan.result));
 
+    pendingEdits_ = placedOf(plan, exactText());
+    pending_ = std::move(plan.result);
+    pendingConvert_ = plan.state;
+    pendingBends_ = exactText() != nullptr;
+}
+
+// The plan's replacements in the widget's positions, for a text that the
+// widget holds as `exact` gives it, or as it was written where that is none.
+std::vector<WenBenText::Placed> WenBenText::placedOf(const ConversionPlan& plan, const Text* exact) const
+{
     // The widget holds CR only where the program wrote a text it kept exact;
     // there a CR LF is one of its positions.
-    const Text* exact = exactText();
     std::size_t pairs = 0;
     std::size_t nextPair = exact != nullptr ? exact->find(u"\r\n") : Text::npos;
     const auto position = [&](std::size_t index) {
@@ -430,9 +495,7 @@ void WenBenText::setConverted(ConversionPlan plan)
         placed.push_back({start, position(r.end),
                           result.sliced(qsizetype(r.resultStart), qsizetype(r.resultEnd - r.resultStart)).toString()});
     }
-    pending_ = std::move(plan.result);
-    pendingEdits_ = std::move(placed);
-    pendingConvert_.reset();
+    return placed;
 }
 
 int WenBenText::undoPosition() const
@@ -465,6 +528,7 @@ void WenBenText::commit()
     const std::optional<std::vector<Placed>> placed = std::exchange(pendingEdits_, std::nullopt);
     std::unique_ptr<QTextDocument> built = std::move(pendingPage_);
     const std::optional<CheckState> remade = std::exchange(pendingConvert_, std::nullopt);
+    const std::optional<bool> bends = std::exchange(pendingBends_, std::nullopt);
     std::size_t before = 0;
     if (shows(text, before)) {
         const bool wasWriting = std::exchange(writing_, true);
@@ -476,11 +540,27 @@ void WenBenText::commit()
         document().setModified(false);
         return;
     }
-    if (placed)
-        return editInPlace(std::move(text), *placed);
+    if (placed) {
+        // A Convert in place right after the page's opening step can be
+        // made again from the text before it: the page need not keep its
+        // document once far.
+        const bool again = current_ > 0 && !page().ownSteps && !page().convertedInPlace &&
+                           undoPosition() == page().openedAt && remade.has_value();
+        std::optional<Text> beforeConvert;
+        if (again)
+            beforeConvert = shownText();
+        editInPlace(std::move(text), *placed, bends);
+        if (!again)
+            return;
+        const std::size_t grown = 2 * beforeConvert->size();
+        page().ownSteps = false;
+        page().convertedInPlace = remade;
+        page().beforeConvert = std::move(beforeConvert);
+        return dropOldestPages(history_.grow(grown).oldest);
+    }
     const std::size_t bytes = wholeStepBytes(before, text.size(), remade.has_value());
     if (built)
-        addPage(std::move(built), std::move(text), remade, bytes);
+        addPage(std::move(built), std::move(text), remade, bytes, bends);
     else
         openPage(std::move(text), bytes);
 }
@@ -557,15 +637,25 @@ void WenBenText::openPage(Text text, std::size_t bytes)
 }
 
 void WenBenText::addPage(std::unique_ptr<QTextDocument> built, Text text, std::optional<CheckState> remade,
-                         std::size_t bytes)
+                         std::size_t bytes, std::optional<bool> bends)
 {
     forgetFrom(undoPosition() + 1); // the steps that Redo had are replaced
     dropLaterPages();
+    // A Convert in place that was undone goes with them: the page ends
+    // before it.
+    if (page().convertedInPlace && undoPosition() == page().openedAt) {
+        page().convertedInPlace.reset();
+        page().beforeConvert.reset();
+    }
     watch(*built);
     const int openedAt = built->availableUndoSteps();
-    pages_.push_back({std::move(built), {}, {}, {}, openedAt, false, remade, true});
+    Page page;
+    page.document = std::move(built);
+    page.openedAt = openedAt;
+    page.remade = remade;
+    pages_.push_back(std::move(page));
     show(pages_.size() - 1);
-    keepWritten(std::move(text));
+    keepWritten(std::move(text), bends);
     History::Dropped dropped;
     try {
         dropped = history_.add(bytes);
@@ -578,13 +668,22 @@ void WenBenText::addPage(std::unique_ptr<QTextDocument> built, Text text, std::o
     dropOldestPages(dropped.oldest);
 }
 
-void WenBenText::editInPlace(Text text, const std::vector<Placed>& placed)
+void WenBenText::editInPlace(Text text, const std::vector<Placed>& placed, std::optional<bool> bends)
 {
     forgetFrom(undoPosition() + 1);
     dropLaterPages();
     page().ownSteps = true;
     writing_ = true;
-    QTextCursor cursor(&document());
+    applyInPlace(document(), placed);
+    writing_ = false;
+    lastPosition_ = undoPosition();
+    keepWritten(std::move(text), bends);
+}
+
+// One step: the replacements from the last to the first.
+void WenBenText::applyInPlace(QTextDocument& document, const std::vector<Placed>& placed)
+{
+    QTextCursor cursor(&document);
     cursor.beginEditBlock();
     for (auto e = placed.rbegin(); e != placed.rend(); ++e) {
         cursor.setPosition(e->start);
@@ -593,15 +692,12 @@ void WenBenText::editInPlace(Text text, const std::vector<Placed>& placed)
     }
     cursor.endEditBlock();
     // What the user types next is a step of its own, not part of this one.
-    document().setModified(false);
-    writing_ = false;
-    lastPosition_ = undoPosition();
-    keepWritten(std::move(text));
+    document.setModified(false);
 }
 
-void WenBenText::keepWritten(Text text)
+void WenBenText::keepWritten(Text text, std::optional<bool> bends)
 {
-    if (widgetWouldBend(text)) {
+    if (bends.value_or(widgetWouldBend(text))) {
         page().exact.insert_or_assign(undoPosition(), std::move(text));
         written_.reset();
     } else {

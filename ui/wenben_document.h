@@ -16,9 +16,10 @@
 //
 // The rules are the core's (core/history.h): a write that leaves the text as
 // it was opens no page, and the pages are its steps, bounded by the bytes of
-// their texts; past the bound the oldest pages go. A page that a Convert
-// made keeps no text of its own while far from the one shown: it is
-// converted again from the page before it when it is needed.
+// their texts; past the bound the oldest pages go. A far page keeps only what
+// makes it again: a page that a Convert made, nothing (it is converted again
+// from the page before it), and a page whose one step of its own is a Convert
+// in place, the text before that Convert.
 #pragma once
 
 #include "core/commands.h"
@@ -73,6 +74,11 @@ private:
         bool ownSteps = false;
         // The Convert that made it of the page before, which can make it again.
         std::optional<CheckState> remade;
+        // Its one step of its own, where that is a Convert in place right
+        // after its opening step; and, while it has a document, the text
+        // before it.
+        std::optional<CheckState> convertedInPlace;
+        std::optional<Text> beforeConvert;
         // The first page has no opening step: Undo goes no further back.
         bool opening = true;
     };
@@ -97,7 +103,8 @@ private:
     std::unique_ptr<QTextDocument> takeIn(const Text& text, const std::function<void(QTextCursor&)>& fill);
     static void open(QTextDocument& built);
     void openPage(Text text, std::size_t bytes);
-    void addPage(std::unique_ptr<QTextDocument> built, Text text, std::optional<CheckState> remade, std::size_t bytes);
+    void addPage(std::unique_ptr<QTextDocument> built, Text text, std::optional<CheckState> remade, std::size_t bytes,
+                 std::optional<bool> bends = std::nullopt);
     void show(std::size_t index);
     void dropLaterPages();
     void dropOldestPages(std::size_t count);
@@ -105,8 +112,11 @@ private:
     std::unique_ptr<QTextDocument> buildPage(const QString& text, bool opening) const;
     QTextDocument& thaw(std::size_t index);
     static void giveStepOn(Page& page, QTextDocument& document);
-    void editInPlace(Text text, const std::vector<Placed>& placed);
-    void keepWritten(Text text);
+    void editInPlace(Text text, const std::vector<Placed>& placed, std::optional<bool> bends);
+    void applyInPlace(QTextDocument& document, const std::vector<Placed>& placed);
+    std::vector<Placed> placedOf(const ConversionPlan& plan, const Text* exact) const;
+    Text baseOf(std::size_t index) const;
+    void keepWritten(Text text, std::optional<bool> bends = std::nullopt);
     void watch(QTextDocument& document);
     void changed(QTextDocument* document);
     void noticeEdit();
@@ -118,7 +128,8 @@ private:
     std::optional<Text> pending_;
     std::optional<std::vector<Placed>> pendingEdits_; // in place, for pending_
     std::unique_ptr<QTextDocument> pendingPage_;      // built already, for pending_
-    std::optional<CheckState> pendingConvert_;        // the Convert that made pending_ whole
+    std::optional<CheckState> pendingConvert_;        // the Convert that made pending_
+    std::optional<bool> pendingBends_;                // whether the widget would bend pending_, where known
     History history_;                                 // a step for each page after the first
     // The text the program last wrote, while the widget shows it as it was
     // written: read without asking the widget.
