@@ -10,6 +10,7 @@
 #include "platform/qt_text.h"
 #include "platform/system_clipboard.h"
 #include "report.h"
+#include "ui/big_texts.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
@@ -189,6 +190,7 @@ std::pair<double, double> coreAndMemcpy(const QString& text)
 
 int main(int argc, char** argv)
 {
+    tagwell::keepBigTextsApart(); // as the program does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -226,28 +228,25 @@ int main(int argc, char** argv)
         print("settext_longline_ms", longTimes.setText);
         print("longline_convert_vs_settext", longTimes.convert / longTimes.setText);
 
-        // HTML, this tool's most common input: a sign every few characters.
-        QString html;
-        while (html.size() < (10 << 20))
-            html += u"<tr><td class=\"name\"><a href=\"/item?id=42&amp;x=1\">Item</a></td><td>3 &lt; 4</td></tr>\n"
-                    u"<li><b>bold</b> and <i>italic</i> <br/></li>\n"_s;
-        html.truncate(10 << 20);
-        const auto htmlTimes = bench.convertAndSetText(html);
-        print("convert_html_ms", htmlTimes.convert);
-        print("settext_html_ms", htmlTimes.setText);
-        print("html_convert_vs_settext", htmlTimes.convert / htmlTimes.setText);
-        print("undo_html_ms", htmlTimes.undo);
-
-        // The most signs a text can hold: every character one, in lines.
-        QString signs;
-        while (signs.size() < (10 << 20))
-            signs += u"<<<<>>>><<<<>>>><<<<>>>><<<<>>>><<<<>>>><<<<>>>><<<<>>>><<<<>>>>\n"_s;
-        signs.truncate(10 << 20);
-        const auto signTimes = bench.convertAndSetText(signs);
-        print("convert_signs_ms", signTimes.convert);
-        print("settext_signs_ms", signTimes.setText);
-        print("signs_convert_vs_settext", signTimes.convert / signTimes.setText);
-        print("undo_signs_ms", signTimes.undo);
+        // HTML, this tool's most common input: a sign every few characters;
+        // and the most signs a text can hold: every character one, in lines.
+        const auto repeated = [](const QString& chunk) {
+            QString text;
+            while (text.size() < (10 << 20))
+                text += chunk;
+            text.truncate(10 << 20);
+            return text;
+        };
+        const auto convertCase = [&bench](const std::string& name, const QString& text) {
+            const auto times = bench.convertAndSetText(text);
+            print(("convert_" + name + "_ms").c_str(), times.convert);
+            print(("settext_" + name + "_ms").c_str(), times.setText);
+            print((name + "_convert_vs_settext").c_str(), times.convert / times.setText);
+            print(("undo_" + name + "_ms").c_str(), times.undo);
+        };
+        convertCase("html", repeated(u"<tr><td class=\"name\"><a href=\"/item?id=42&amp;x=1\">Item</a></td>"
+                                     u"<td>3 &lt; 4</td></tr>\n<li><b>bold</b> and <i>italic</i> <br/></li>\n"_s));
+        convertCase("signs", repeated(u"<<<<>>>><<<<>>>><<<<>>>><<<<>>>><<<<>>>><<<<>>>><<<<>>>><<<<>>>>\n"_s));
 
         const auto [core, memcpyRate] = coreAndMemcpy(text);
         print("core_utf16_mib_per_s", core);
@@ -265,9 +264,6 @@ int main(int argc, char** argv)
         double(text.size() +
                tagwell::convertText<char16_t>(text.toStdU16String(), tagwell::CheckState::Checked).size()) *
         2 / (1 << 20);
-    print("session_rss_15_rounds_mib", after15);
-    print("session_rss_30_rounds_mib", after30);
-    print("session_round_texts_mib", round);
-    print("session_growth_vs_round", (after30 - after15) / round);
+    printSession(after15, after30, round);
     return 0;
 }

@@ -206,13 +206,12 @@ void WenBenDocument::takeChange()
 }
 
 // Characters typed one after another, or erased one after another, are one
-// step; a line break ends it, as a paragraph does on the other desktops, and
-// so does typing after erasing.
+// step; a line break ends it, as a paragraph does on the other desktops.
 bool WenBenDocument::joinTyping(Change& last, const Change& next)
 {
     if (holdsLineBreak(last.inserted) || holdsLineBreak(next.inserted) || holdsLineBreak(next.removed))
         return false;
-    if (next.removed.empty() && !last.inserted.empty() && next.at == last.at + last.inserted.size()) {
+    if (next.removed.empty() && next.at == last.at + last.inserted.size()) {
         last.inserted += next.inserted;
         return true;
     }

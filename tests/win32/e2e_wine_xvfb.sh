@@ -33,9 +33,7 @@ trap stop_wine EXIT
 start_x_session "$work"
 stand_in_browser
 export PATH="$work/bin:$PATH"
-mkdir -p "$WINEPREFIX"
-timeout 60 "$wineserver" -p </dev/null >/dev/null 2>&1
-timeout 180 "${wine_c[@]}" wineboot -i </dev/null >/dev/null 2>&1
+make_prefix "${wine_c[@]}"
 
 run_wine() { timeout 60 "${wine_c[@]}" "$@"; }
 probe() { run_wine "$helpers/tagwell-probe.exe" "$@" | tr -d "\r"; }

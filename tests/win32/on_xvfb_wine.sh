@@ -15,9 +15,7 @@ trap 'timeout 20 "$wineserver" -k >/dev/null 2>&1 || true; kill "${pids[@]}" 2>/
 # shellcheck source=../../scripts/x_session.sh
 . "$(dirname "$0")/../../scripts/x_session.sh"
 start_x_session "$work"
-mkdir -p "$WINEPREFIX"
-timeout 60 "$wineserver" -p </dev/null >/dev/null 2>&1
-timeout 180 "$wine" wineboot -i </dev/null >/dev/null 2>&1
+make_prefix
 status=0
 timeout 300 "$wine" "$@" || status=$?
 exit "$status"
