@@ -2,6 +2,7 @@
 #include "platform/desktop_launcher.h"
 #include "platform/system_clipboard.h"
 #include "tagwell_version.h"
+#include "ui/big_texts.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv)
 {
+    tagwell::keepBigTextsApart();
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Tagwell"_s);
     QApplication::setApplicationVersion(QStringLiteral(TAGWELL_VERSION));

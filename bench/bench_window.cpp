@@ -1,12 +1,16 @@
 // tagwell-bench [FILE]: the real Form1 on the offscreen platform with big
 // texts. Prints one `name value` line per figure, medians of several runs;
 // each window figure is measured in the same runs as its yardstick, one
-// replacement of WenBen's text, so their ratio is what counts.
+// replacement of the whole text of a twin of WenBen (a plain text box of its
+// size and font, beside it), so their ratio is what counts. Last, a long
+// session: resident memory after rounds of Paste and Convert of different
+// texts, which the history's bound must keep from growing.
 #include "core/conversion.h"
 #include "keep.h"
-#include "report.h"
 #include "platform/qt_text.h"
 #include "platform/system_clipboard.h"
+#include "report.h"
+#include "ui/big_texts.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
@@ -20,7 +24,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -66,7 +72,19 @@ public:
         form_.setFailureReporter(
             [](QWidget*, const QString& message) { std::fprintf(stderr, "failure: %s\n", qPrintable(message)); });
         form_.show();
+        twin_.setFont(form_.WenBen->font());
+        twin_.resize(form_.WenBen->size());
+        twin_.show();
         QCoreApplication::processEvents();
+    }
+
+    // The yardstick: the twin's whole text replaced, as a text box without
+    // a history takes one, over a text as big as the window's was.
+    double setTextMs(const QString& over, const QString& text)
+    {
+        twin_.setPlainText(over);
+        QCoreApplication::processEvents();
+        return timeMs([&] { twin_.setPlainText(text); });
     }
 
     void load(const QString& text)
@@ -86,8 +104,12 @@ public:
     {
         const QString converted =
             tagwell::toQString(tagwell::convertText<char16_t>(text.toStdU16String(), tagwell::CheckState::Checked));
+        // Pasted anew each run, as a user would: over another text, so that
+        // the Paste is a step, and what Redo had goes with it.
+        const QString other = text.sliced(text.size() / 2) + text.first(text.size() / 2);
         std::vector<double> convert, setText, undo;
         for (int i = 0; i < Runs; ++i) {
+            load(other);
             load(text);
             convert.push_back(timeMs([&] { form_.ZhuanHuan->click(); }));
             if (form_.WenBen->document()->characterCount() != converted.size() + 1)
@@ -95,25 +117,36 @@ public:
             undo.push_back(timeMs([&] { form_.WenBen->undo(); }));
             if (form_.WenBen->document()->characterCount() != text.size() + 1)
                 std::fprintf(stderr, "unexpected text after Undo\n");
-            load(text);
-            setText.push_back(timeMs([&] { form_.WenBen->setPlainText(converted); }));
+            setText.push_back(setTextMs(text, converted));
         }
         return {median(convert), median(setText), median(undo)};
+    }
+
+    // Paste and Convert of `rounds` texts, each different.
+    void session(const QString& text, int first, int rounds)
+    {
+        for (int round = first; round < first + rounds; ++round) {
+            const qsizetype cut = (qsizetype(round) * 7919) % text.size();
+            load(text.sliced(cut) + text.first(cut));
+            form_.ZhuanHuan->click();
+            QCoreApplication::processEvents();
+        }
     }
 
     // Paste over a text as big, Copy, and the yardstick: setting the text
     // over one as big, as Paste did before it could be undone.
     void pasteAndCopy(const QString& text)
     {
+        // Over another text: a Paste of the text already there changes nothing.
+        const QString other = text.sliced(text.size() / 2) + text.first(text.size() / 2);
         std::vector<double> paste, copy, setText;
         for (int i = 0; i < Runs; ++i) {
-            load(text);
+            load(other);
             QGuiApplication::clipboard()->setText(text);
             paste.push_back(timeMs([&] { form_.ZhanTie->click(); }));
             QGuiApplication::clipboard()->clear();
             copy.push_back(timeMs([&] { form_.FuZhi->click(); }));
-            load(text);
-            setText.push_back(timeMs([&] { form_.WenBen->setPlainText(text); }));
+            setText.push_back(setTextMs(other, text));
         }
         print("paste_window_ms", median(paste));
         print("settext_same_ms", median(setText));
@@ -125,7 +158,17 @@ private:
     tagwell::SystemClipboard clipboard_;
     NoLauncher launcher_;
     tagwell::Form1 form_;
+    QPlainTextEdit twin_;
 };
+
+double residentMib()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024;
+    return 0;
+}
 
 std::pair<double, double> coreAndMemcpy(const QString& text)
 {
@@ -147,6 +190,7 @@ std::pair<double, double> coreAndMemcpy(const QString& text)
 
 int main(int argc, char** argv)
 {
+    tagwell::keepBigTextsApart(); // as the program does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -164,48 +208,62 @@ int main(int argc, char** argv)
     }
     print("input_utf16_mib", double(text.size()) * 2 / (1 << 20));
 
-    Bench bench;
-    const auto times = bench.convertAndSetText(text);
-    print("convert_window_ms", times.convert);
-    print("settext_window_ms", times.setText);
-    print("convert_vs_settext", times.convert / times.setText);
-    print("undo_convert_ms", times.undo);
-    bench.pasteAndCopy(text);
+    {
+        Bench bench;
+        const auto times = bench.convertAndSetText(text);
+        print("convert_window_ms", times.convert);
+        print("settext_window_ms", times.setText);
+        print("convert_vs_settext", times.convert / times.setText);
+        print("undo_convert_ms", times.undo);
+        bench.pasteAndCopy(text);
 
-    const auto small = bench.convertAndSetText(generatedSource(100 << 10));
-    print("convert_window_small_ms", small.convert);
-    print("settext_window_small_ms", small.setText);
+        const auto small = bench.convertAndSetText(generatedSource(100 << 10));
+        print("convert_window_small_ms", small.convert);
+        print("settext_window_small_ms", small.setText);
 
-    QString longLine = generatedSource(2 << 20);
-    longLine.replace(u'\n', u' ');
-    const auto longTimes = bench.convertAndSetText(longLine);
-    print("convert_longline_ms", longTimes.convert);
-    print("settext_longline_ms", longTimes.setText);
-    print("longline_convert_vs_settext", longTimes.convert / longTimes.setText);
+        QString longLine = generatedSource(2 << 20);
+        longLine.replace(u'\n', u' ');
+        const auto longTimes = bench.convertAndSetText(longLine);
+        print("convert_longline_ms", longTimes.convert);
+        print("settext_longline_ms", longTimes.setText);
+        print("longline_convert_vs_settext", longTimes.convert / longTimes.setText);
 
-    // HTML, this tool's most common input: a sign every few characters.
-    QString html;
-    while (html.size() < (2 << 20))
-        html += u"<tr><td class=\"name\"><a href=\"/item?id=42&amp;x=1\">Item</a></td><td>3 &lt; 4</td></tr>\n"
-                u"<li><b>bold</b> and <i>italic</i> <br/></li>\n"_s;
-    const auto htmlTimes = bench.convertAndSetText(html);
-    print("convert_html_ms", htmlTimes.convert);
-    print("settext_html_ms", htmlTimes.setText);
-    print("html_convert_vs_settext", htmlTimes.convert / htmlTimes.setText);
-    print("undo_html_ms", htmlTimes.undo);
+        // HTML, this tool's most common input: a sign every few characters;
+        // and the most signs a text can hold: every character one, in lines.
+        const auto repeated = [](const QString& chunk) {
+            QString text;
+            while (text.size() < (10 << 20))
+                text += chunk;
+            text.truncate(10 << 20);
+            return text;
+        };
+        const auto convertCase = [&bench](const std::string& name, const QString& text) {
+            const auto times = bench.convertAndSetText(text);
+            print(("convert_" + name + "_ms").c_str(), times.convert);
+            print(("settext_" + name + "_ms").c_str(), times.setText);
+            print((name + "_convert_vs_settext").c_str(), times.convert / times.setText);
+            print(("undo_" + name + "_ms").c_str(), times.undo);
+        };
+        convertCase("html", repeated(u"<tr><td class=\"name\"><a href=\"/item?id=42&amp;x=1\">Item</a></td>"
+                                     u"<td>3 &lt; 4</td></tr>\n<li><b>bold</b> and <i>italic</i> <br/></li>\n"_s));
+        convertCase("signs", repeated(u"<<<<>>>><<<<>>>><<<<>>>><<<<>>>><<<<>>>><<<<>>>><<<<>>>><<<<>>>>\n"_s));
 
-    // The most signs a text can hold: every character one, in lines.
-    QString signs;
-    while (signs.size() < (2 << 20))
-        signs += u"<<<<>>>><<<<>>>><<<<>>>><<<<>>>><<<<>>>><<<<>>>><<<<>>>><<<<>>>>\n"_s;
-    const auto signTimes = bench.convertAndSetText(signs);
-    print("convert_signs_ms", signTimes.convert);
-    print("settext_signs_ms", signTimes.setText);
-    print("signs_convert_vs_settext", signTimes.convert / signTimes.setText);
-    print("undo_signs_ms", signTimes.undo);
+        const auto [core, memcpyRate] = coreAndMemcpy(text);
+        print("core_utf16_mib_per_s", core);
+        print("memcpy_mib_per_s", memcpyRate);
+    }
 
-    const auto [core, memcpyRate] = coreAndMemcpy(text);
-    print("core_utf16_mib_per_s", core);
-    print("memcpy_mib_per_s", memcpyRate);
+    // A long day of big texts: the growth from 15 to 30 rounds must stay
+    // below one round's texts (the text pasted and its conversion).
+    Bench session;
+    session.session(text, 0, 15);
+    const double after15 = residentMib();
+    session.session(text, 15, 15);
+    const double after30 = residentMib();
+    const double round =
+        double(text.size() +
+               tagwell::convertText<char16_t>(text.toStdU16String(), tagwell::CheckState::Checked).size()) *
+        2 / (1 << 20);
+    printSession(after15, after30, round);
     return 0;
 }

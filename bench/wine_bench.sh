@@ -22,9 +22,7 @@ trap 'timeout 20 "$wineserver" -k 2>/dev/null || true; kill "${pids[@]}" 2>/dev/
 # shellcheck source=../scripts/x_session.sh
 . "$(dirname "$0")/../scripts/x_session.sh"
 start_x_session "$work"
-mkdir -p "$WINEPREFIX"
-timeout 60 "$wineserver" -p </dev/null >/dev/null 2>&1
-timeout 180 "${wine_c[@]}" wineboot -i </dev/null >/dev/null 2>&1
+make_prefix "${wine_c[@]}"
 
 
 # start PROGRAM TITLE: seconds until its window is viewable

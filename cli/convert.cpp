@@ -43,12 +43,14 @@ constexpr bool LittleEndian = std::endian::native == std::endian::little;
 
 std::size_t Pipeline::room()
 {
-    return std::max(ByteConverter::maxOutput(ReadSize), 2 * UnitConverter::maxOutput(UnitsPerBlock)) + 16;
+    // And one more unit: the line feed that may go before a leading break.
+    return std::max(ByteConverter::maxOutput(ReadSize), 2 * UnitConverter::maxOutput(UnitsPerBlock)) + 16 +
+           sizeof(char16_t);
 }
 
 Pipeline::Pipeline(const Options& options)
-    : bytes_(options.state), units_(options.state), escapeAmp_(options.escapeAmp), worker_(Writer::capacity(room())),
-      writer_(worker_), block_(std::make_unique_for_overwrite<char[]>(ReadSize))
+    : bytes_(options.state), units_(options.state), escapeAmp_(options.escapeAmp), leadUnseen_(options.escapeAmp),
+      worker_(Writer::capacity(room())), writer_(worker_), block_(std::make_unique_for_overwrite<char[]>(ReadSize))
 {
 }
 
@@ -217,6 +219,22 @@ bool Pipeline::body(const char* data, std::size_t size)
     return feedUnits(units, count);
 }
 
+// HTML drops one line feed right after <pre>: under --escape-amp, whose page
+// must show the text exactly, a text that begins with a line break gets one
+// more line feed there, for the browser to drop. `from`: where this feed's
+// output began.
+template <class Ch> Ch* Pipeline::keepLeadingBreak(Ch* from, Ch* end)
+{
+    if (!leadUnseen_ || from == end)
+        return end;
+    leadUnseen_ = false;
+    if (*from != Ch('\n') && *from != Ch('\r'))
+        return end;
+    std::memmove(from + 1, from, std::size_t(end - from) * sizeof(Ch));
+    *from = Ch('\n');
+    return end + 1;
+}
+
 bool Pipeline::feedBytes(const char* data, std::size_t size)
 {
     if (!escapeAmp_) {
@@ -226,7 +244,8 @@ bool Pipeline::feedBytes(const char* data, std::size_t size)
         const std::size_t n = std::min(AmpPiece, size - at);
         const char* expanded = ampBlock_.get();
         const char* end = escapeAmp(data + at, data + at + n, ampBlock_.get());
-        if (!writer_.advance(bytes_.feed(expanded, std::size_t(end - expanded), writer_.cursor())))
+        char* from = writer_.cursor();
+        if (!writer_.advance(keepLeadingBreak(from, bytes_.feed(expanded, std::size_t(end - expanded), from))))
             return false;
     }
     return true;
@@ -245,7 +264,10 @@ bool Pipeline::feedUnits(const char16_t* data, std::size_t size)
             in = expanded;
         }
         auto* out = reinterpret_cast<char16_t*>(writer_.cursor());
-        if (!writer_.advance(reinterpret_cast<char*>(units_.feed(in, length, out))))
+        char16_t* end = units_.feed(in, length, out);
+        if (escapeAmp_)
+            end = keepLeadingBreak(out, end);
+        if (!writer_.advance(reinterpret_cast<char*>(end)))
             return false;
         at += n;
     }

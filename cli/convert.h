@@ -40,6 +40,7 @@ private:
     bool body(const char* data, std::size_t size);
     bool feedBytes(const char* data, std::size_t size);
     bool feedUnits(const char16_t* data, std::size_t size);
+    template <class Ch> Ch* keepLeadingBreak(Ch* from, Ch* end);
     bool endInput();
     void start();
 
@@ -48,6 +49,7 @@ private:
     tagwell::StreamConverter<char> bytes_;
     tagwell::StreamConverter<char16_t> units_;
     bool escapeAmp_;
+    bool leadUnseen_; // under --escape-amp, until the text's first character is written
     Worker worker_;
     Writer writer_;
     std::unique_ptr<char[]> block_;

@@ -29,8 +29,9 @@ int run(int argc, cli::NativeChar** argv)
     case cli::Options::Action::Version:
         return cli::writeText(cli::VersionLine, standard.outputClosed) && cli::closeOutput() ? 0 : 1;
     case cli::Options::Action::UnknownOption:
-        std::fprintf(stderr, "tagwell-convert: unknown option '%s'\n%.*s", options.unknown.c_str(),
-                     int(cli::Usage.size()), cli::Usage.data());
+        std::fprintf(stderr,
+                     "tagwell-convert: unknown option '%s'\nTry 'tagwell-convert --help' for more information.\n",
+                     options.unknown.c_str());
         return 2;
     case cli::Options::Action::Convert:
         break;

@@ -6,7 +6,7 @@
 
 namespace cli {
 
-const std::string_view Usage = R"(Usage: tagwell-convert [--keep-pre] [FILE...]
+const std::string_view Usage = R"(Usage: tagwell-convert [--keep-pre] [--escape-amp] [FILE...]
 Write FILEs, or standard input, to standard output as an HTML fragment that
 shows the text verbatim: every "<" as "&lt;", every ">" as "&gt;", the whole
 inside <pre> and </pre>. The bytes are otherwise copied as they are, so a text
@@ -23,9 +23,11 @@ With no FILE, or when FILE is -, read standard input.
   --keep-pre    keep the <pre> and </pre> tags the text holds (by default they
                 are removed first, so converting twice changes nothing)
   --escape-amp  also write "&" as "&amp;", before the signs, so that a page
-                shows the text exactly as it is ("&lt;" in it stays "&lt;");
-                off by default: it gives up the window's result, and
-                converting twice then escapes twice
+                shows the text exactly as it is ("&lt;" in it stays "&lt;"),
+                and a line feed more after <pre> where the text begins
+                with a line break, which browsers drop there; off by
+                default: it gives up the window's result, and converting
+                twice then escapes twice
   --help        show this help and exit
   --version     show the version and exit
 )";

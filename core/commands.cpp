@@ -14,7 +14,10 @@ std::u16string_view helpAddress()
 void convert(TextArea& area, const CheckBox& box)
 {
     const CheckState state = box.checkState();
-    const Text text = area.text();
+    Text text = area.text();
+    // Written back as it is: a write that changes nothing makes no step.
+    if (convertLeavesAsIs(std::u16string_view(text), state))
+        return area.setText(std::move(text));
     if (const std::optional<InPlaceCosts> costs = area.inPlaceCosts()) {
         if (std::optional<ConversionPlan> plan = planInPlace(text, state, *costs))
             return area.setConverted(std::move(*plan));

@@ -5,6 +5,7 @@
 
 #include "core/scanner.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -121,6 +122,26 @@ template <class Ch> std::basic_string<Ch> convertText(std::basic_string_view<Ch>
     end = converter.finish(end);
     out.resize(static_cast<std::size_t>(end - out.data()));
     return out;
+}
+
+// Whether Convert gives `text` back as it is: only with the box checked, and
+// only a text that is a conversion already: the two tags around a text
+// without a sign. Found without converting.
+template <class Ch> bool convertLeavesAsIs(std::basic_string_view<Ch> text, CheckState state)
+{
+    using literals::CloseTag;
+    using literals::OpenTag;
+    if (state != CheckState::Checked || text.size() < OpenTag.size() + CloseTag.size())
+        return false;
+    const auto is = [](std::basic_string_view<Ch> part, std::string_view ascii) {
+        return std::equal(part.begin(), part.end(), ascii.begin(), ascii.end(),
+                          [](Ch c, char a) { return c == Ch(a); });
+    };
+    if (!is(text.substr(0, OpenTag.size()), OpenTag) || !is(text.substr(text.size() - CloseTag.size()), CloseTag))
+        return false;
+    const std::basic_string_view<Ch> inside =
+        text.substr(OpenTag.size(), text.size() - OpenTag.size() - CloseTag.size());
+    return inside.find(Ch('<')) == inside.npos && inside.find(Ch('>')) == inside.npos;
 }
 
 } // namespace tagwell

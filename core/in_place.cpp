@@ -145,7 +145,7 @@ std::optional<ConversionPlan> planInPlace(std::u16string_view text, CheckState s
         scanner.finish(tally);
     if (grouping.gaveUp)
         return std::nullopt;
-    return ConversionPlan{convertText(text, state), std::move(grouping.groups)};
+    return ConversionPlan{convertText(text, state), std::move(grouping.groups), state};
 }
 
 } // namespace tagwell

@@ -43,6 +43,8 @@ struct ConversionPlan {
     // one's positions still hold; empty where the whole text is to be
     // replaced.
     std::vector<Replacement> inPlace;
+    // The box's state it was made with, so that it can be made again.
+    CheckState state = CheckState::Checked;
 };
 
 // Whether a line of `text` (ended by LF or CR) is longer than `limit`.

@@ -28,9 +28,11 @@ void UndoableText::setConvertedWhole(const Text& text, CheckState state)
 
 void UndoableText::commit()
 {
-    typingGoesOn_ = false;
     if (!pending_)
         return;
+    // A command that writes ends a run of typing, whether it changed the
+    // text or not.
+    typingGoesOn_ = false;
     Text after = std::move(*pending_);
     pending_.reset();
     const std::optional<CheckState> remade = std::exchange(pendingConvert_, std::nullopt);

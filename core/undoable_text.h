@@ -7,8 +7,8 @@
 // Steps: a whole replacement keeps the text it replaced and, unless Redo can
 // convert that again, the text it wrote; the user's edits keep the
 // characters they removed and inserted, and characters typed (or erased) one
-// after another, on one line, join into one step. A command, even one that
-// changes nothing, ends such a run.
+// after another, on one line, join into one step. A command that writes the
+// text, even one that changes nothing, ends such a run; Copy does not.
 #pragma once
 
 #include "core/commands.h"

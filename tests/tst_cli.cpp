@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
 
@@ -124,6 +124,22 @@ QList<std::pair<QString, Case>> portableCases()
                                     .input = "<pre>&amp;",
                                     .out = "<pre>&lt;pre&gt;&amp;amp;</pre>"});
     add("default keeps &", {.input = "&lt;&", .out = "<pre>&lt;&</pre>"});
+    // HTML drops a line feed right after <pre>: under --escape-amp a text
+    // that begins with a line break, once its tags are gone, gets one more.
+    add("--escape-amp, leading LF", {.args = {u"--escape-amp"_s}, .input = "\nx", .out = "<pre>\n\nx</pre>"});
+    add("--escape-amp, leading CR LF", {.args = {u"--escape-amp"_s}, .input = "\r\nx", .out = "<pre>\n\r\nx</pre>"});
+    add("--escape-amp, leading CR", {.args = {u"--escape-amp"_s}, .input = "\r", .out = "<pre>\n\r</pre>"});
+    add("--escape-amp, a break that a removed tag leads to",
+        {.args = {u"--escape-amp"_s}, .input = "<pre>\ny</pre>", .out = "<pre>\n\ny</pre>"});
+    add("--escape-amp, a break after a sign",
+        {.args = {u"--escape-amp"_s}, .input = "<</pre>pre>\n", .out = "<pre>&lt;pre&gt;\n</pre>"});
+    add("--escape-amp, a break later on", {.args = {u"--escape-amp"_s}, .input = "x\n", .out = "<pre>x\n</pre>"});
+    add("--escape-amp, a break that a later file begins with", {.files = {{u"empty"_s, ""}, {u"lf"_s, "\n"}},
+                                                                .args = {u"--escape-amp"_s, u"empty"_s, u"lf"_s},
+                                                                .out = "<pre>\n\n</pre>"});
+    add("--escape-amp, a break after the UTF-8 mark",
+        {.args = {u"--escape-amp"_s}, .input = Utf8Mark + "\n", .out = Utf8Mark + "<pre>\n\n</pre>"});
+    add("without --escape-amp, a leading break as it is", {.input = "\nx", .out = "<pre>\nx</pre>"});
 
     // Byte order marks.
     add("UTF-8 mark first", {.input = Utf8Mark + "<pre>x<", .out = Utf8Mark + "<pre>x&lt;</pre>"});
@@ -134,6 +150,9 @@ QList<std::pair<QString, Case>> portableCases()
     add("UTF-16LE from a file", {.files = {{u"le.txt"_s, Utf16LEMark + utf16(sample, true)}},
                                  .args = {u"le.txt"_s},
                                  .out = convertedUtf16(sample, true)});
+    add("UTF-16LE --escape-amp, leading CR", {.args = {u"--escape-amp"_s},
+                                              .input = Utf16LEMark + utf16(u"\r<", true),
+                                              .out = Utf16LEMark + utf16(u"<pre>\n\r&lt;</pre>", true)});
     add("UTF-16BE --keep-pre --escape-amp", {.args = {u"--keep-pre"_s, u"--escape-amp"_s},
                                              .input = Utf16BEMark + utf16(sample, false),
                                              .out = convertedUtf16(sample, false, CheckState::Unchecked, true)});
@@ -399,7 +418,7 @@ private slots:
     {
         const Run help = runConvert({u"--help"_s});
         QCOMPARE(help.status, 0);
-        QVERIFY(help.out.startsWith("Usage: tagwell-convert [--keep-pre] [FILE...]"));
+        QVERIFY(help.out.startsWith("Usage: tagwell-convert [--keep-pre] [--escape-amp] [FILE...]\n"));
         QCOMPARE(help.err, QByteArray());
 
         const Run version = runConvert({u"--version"_s});
@@ -429,8 +448,9 @@ private slots:
         QCOMPARE(run.status, status);
         QCOMPARE(run.out, QByteArray());
         QVERIFY2(run.err.contains(message), run.err.constData());
+        // As coreutils say it: what was wrong, and where to read more.
         if (status == 2)
-            QVERIFY(run.err.contains("Usage: tagwell-convert"));
+            QCOMPARE(run.err, "tagwell-convert: " + message + "\nTry 'tagwell-convert --help' for more information.\n");
     }
 
     void writeFailuresAreReported()

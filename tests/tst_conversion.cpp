@@ -36,7 +36,8 @@ std::basic_string<Ch> convertInBlocks(std::basic_string_view<Ch> text, CheckStat
 }
 
 // Every form of the conversion of `text`, each checked against the staged
-// model: the whole text, the stream in random blocks, the edits.
+// model: the whole text, the stream in random blocks, the edits; and the
+// test for a text that Convert leaves as it is.
 template <class Ch>
 void checkAllForms(const std::basic_string<Ch>& text, CheckState state, Random& random, int maxBlock)
 {
@@ -44,6 +45,10 @@ void checkAllForms(const std::basic_string<Ch>& text, CheckState state, Random& 
     CHECK(convertText<Ch>(text, state) == expected);
     CHECK(convertInBlocks<Ch>(text, state, random, maxBlock) == expected);
     CHECK(applyConversionEdits<Ch>(text, state) == std::optional(expected));
+    // Told without converting: whether Convert would leave the text, or its
+    // result, as it is.
+    CHECK(convertLeavesAsIs<Ch>(text, state) == (expected == text));
+    CHECK(convertLeavesAsIs<Ch>(expected, state) == (state == CheckState::Checked));
 }
 
 std::u16string widened(std::string_view bytes)

@@ -73,11 +73,13 @@ TEST_CASE("the shared sequences")
 {
     using history_sequences::Act;
     for (const history_sequences::Sequence& sequence : history_sequences::all()) {
-        CAPTURE(sequence.name);
+        const std::string name = sequence.name;
+        CAPTURE(name);
         Desk desk(sequence.bound);
         int row = 0;
         for (const history_sequences::Row& step : sequence.rows) {
-            CAPTURE(++row);
+            ++row;
+            CAPTURE(row);
             switch (step.act) {
             case Act::Paste:
                 desk.clipboard.content = Text(step.with);

@@ -62,6 +62,9 @@ struct Model {
     };
     std::vector<State> states{State{}};
     std::size_t at = 0;
+    // The first state that Undo still reaches: past the history's bound the
+    // oldest steps go.
+    std::size_t floor = 0;
     bool checked = true; // the box
 
     const State& now() const { return states[at]; }
@@ -73,13 +76,22 @@ struct Model {
     }
     void undo()
     {
-        if (at > 0)
+        if (at > floor)
             --at;
     }
     void redo()
     {
         if (at + 1 < states.size())
             ++at;
+    }
+    // A command's write: a step only where it changes the text; either way,
+    // typing after it is a step of its own.
+    void command(Text text)
+    {
+        if (text == now().text)
+            states[at].typedEnd.reset();
+        else
+            step(std::move(text));
     }
 };
 
@@ -116,9 +128,17 @@ Text piecesText(Random& random, bool longer)
     return text;
 }
 
+// Every other walk runs in a history of a few kilobytes, which the longer
+// texts fill at once: there the window may drop the oldest steps, and an Undo
+// that finds nothing before is all the model asks of it.
+constexpr std::size_t SmallBound = 8 * 1024;
+
 class Walk {
 public:
-    explicit Walk(std::uint64_t seed) : random_(seed) {}
+    explicit Walk(std::uint64_t seed)
+        : w_(seed % 2 ? SmallBound : tagwell::DefaultHistoryBound), bounded_(seed % 2 != 0), random_(seed)
+    {
+    }
 
     // Empty when every step matched the model, else what went wrong.
     QString run(int steps)
@@ -178,18 +198,18 @@ private:
             note(u"paste "_s + shownShort(text));
             w_.clipboard.content = text;
             click(w_.form.ZhanTie);
-            return model_.step(text);
+            return model_.command(text);
         }
         case 2:
         case 3:
             note(model_.checked ? u"convert, box checked"_s : u"convert, box unchecked"_s);
             click(w_.form.ZhuanHuan);
-            return model_.step(tagwell::convertText<char16_t>(
+            return model_.command(tagwell::convertText<char16_t>(
                 model_.now().text, model_.checked ? tagwell::CheckState::Checked : tagwell::CheckState::Unchecked));
         case 4:
             note(u"clear"_s);
             click(w_.form.QingKong);
-            return model_.step({});
+            return model_.command({});
         case 5:
             note(u"toggle the box"_s);
             click(w_.form.Pre);
@@ -285,6 +305,15 @@ private:
             note(u"Ctrl+Z"_s);
             QTest::keySequence(w_.form.WenBen, QKeySequence(u"Ctrl+Z"_s));
         }
+        if (bounded_ && model_.at > model_.floor) {
+            // Each step changes the text: an Undo that leaves it found the
+            // first step kept.
+            QCoreApplication::processEvents();
+            w_.clipboard.content.clear();
+            click(w_.form.FuZhi);
+            if (w_.clipboard.content == model_.now().text)
+                model_.floor = model_.at;
+        }
         model_.undo();
     }
 
@@ -325,6 +354,7 @@ private:
     }
 
     FakeDesktopWindow w_;
+    bool bounded_;
     Model model_;
     Random random_;
     std::deque<QString> log_;
@@ -352,6 +382,7 @@ private slots:
         QTest::newRow("an Undo right after Enter on an empty page") << qulonglong(1796936797712) << 100;
         QTest::newRow("typing on from what the input method committed") << qulonglong(1796936936997) << 1800;
         QTest::newRow("Redo on past a page that was frozen") << qulonglong(1796945664306) << 1574;
+        QTest::newRow("a Convert in place undone, then a Paste, then back") << qulonglong(1797135513546) << 2400;
     }
 
     void fixedSeeds()

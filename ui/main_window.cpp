@@ -71,7 +71,7 @@ CheckState checkStateOf(const QCheckBox& box)
     return CheckState::Unchecked;
 }
 
-Form1::Form1(Clipboard& clipboard, Launcher& launcher, QWidget* parent)
+Form1::Form1(Clipboard& clipboard, Launcher& launcher, QWidget* parent, std::size_t historyBound)
     : QWidget(parent), clipboard_(clipboard), launcher_(launcher),
       reportFailure_(
           [](QWidget* owner, const QString& message) { QMessageBox::critical(owner, owner->windowTitle(), message); })
@@ -109,7 +109,7 @@ Form1::Form1(Clipboard& clipboard, Launcher& launcher, QWidget* parent)
     WenBen->setTabChangesFocus(true);
     WenBen->setAccessibleName(toQString(form::TextAreaName));
     announceFormsAsWindows();
-    document_.emplace(*WenBen);
+    document_.emplace(*WenBen, historyBound);
     auto* keys = new DesktopKeys(*document_, this);
     for (std::size_t i = 0; i < form::Controls.size(); ++i)
         if (form::Controls[i].kind != form::Kind::CheckBox)

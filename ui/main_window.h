@@ -44,7 +44,9 @@ class Form1 : public QWidget {
 public:
     using FailureReporter = std::function<void(QWidget* parent, const QString& message)>;
 
-    Form1(Clipboard& clipboard, Launcher& launcher, QWidget* parent = nullptr);
+    // `historyBound`: the bytes of texts that Undo and Redo may keep.
+    Form1(Clipboard& clipboard, Launcher& launcher, QWidget* parent = nullptr,
+          std::size_t historyBound = DefaultHistoryBound);
     ~Form1() override;
 
     // How failures reach the user; a message box unless a test says otherwise.

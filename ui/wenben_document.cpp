@@ -99,12 +99,16 @@ void takeStep(QTextDocument& document)
 
 } // namespace
 
-WenBenText::WenBenText(QPlainTextEdit& edit) : edit_(edit)
+WenBenText::WenBenText(QPlainTextEdit& edit, std::size_t historyBound) : edit_(edit), history_(historyBound)
 {
     auto first = std::make_unique<QTextDocument>();
     first->setDocumentLayout(new QPlainTextDocumentLayout(first.get()));
     watch(*first);
-    pages_.push_back({std::move(first), {}, {}, {}, 0, true});
+    Page opening;
+    opening.document = std::move(first);
+    opening.ownSteps = true;
+    opening.opening = false;
+    pages_.push_back(std::move(opening));
     show(0);
 }
 
@@ -160,7 +164,8 @@ void WenBenText::settle()
     writing_ = true;
     if (turn == Turn::Back) {
         Page& before = pages_[current_ - 1];
-        giveStepOn(before, thaw(before));
+        giveStepOn(before, thaw(current_ - 1));
+        history_.undo();
         show(current_ - 1);
     } else {
         document().undo(); // the step on, to be redone again next time
@@ -170,10 +175,14 @@ void WenBenText::settle()
         } else {
             // Built as it stands after its opening step, without the step
             // on that it had before it was frozen.
-            QTextDocument& built = thaw(next);
+            QTextDocument& built = thaw(current_ + 1);
             if (current_ + 2 < pages_.size())
                 giveStepOn(next, built);
+            // Its Convert in place is the next step to redo.
+            if (next.convertedInPlace)
+                built.undo();
         }
+        history_.redo();
         show(current_ + 1);
     }
     writing_ = false;
@@ -199,19 +208,64 @@ void WenBenText::show(std::size_t index)
 
 void WenBenText::freezeFarPages()
 {
-    for (std::size_t i = 1; i < pages_.size(); ++i) {
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
         Page& far = pages_[i];
         if (!far.document || far.ownSteps || (i + 1 >= current_ && i <= current_ + 1))
             continue;
-        // Its text is what its opening step left, wherever its history
-        // stands: the steps on either side of that change nothing.
-        // Kept as the document gives it, its line breaks as U+2029, which
-        // a page built again reads as line breaks too.
-        if (!far.exact.count(far.openedAt))
+        if (far.convertedInPlace) {
+            // Built again from the text before its Convert, converted anew.
+            std::optional<Text> before = std::exchange(far.beforeConvert, std::nullopt);
+            far.exact.clear();
+            if (far.remade && !pages_[i - 1].ownSteps)
+                ;
+            else if (widgetWouldBend(*before))
+                far.exact.insert_or_assign(far.openedAt, std::move(*before));
+            else
+                far.frozen = toQString(*before);
+        } else if (far.remade && !pages_[i - 1].ownSteps) {
+            // Converted again from the page before when it is needed: that
+            // page's text is what its opening step left, for as long as
+            // this page follows it.
+            far.exact.clear();
+        } else if (!far.exact.count(far.openedAt)) {
+            // Its text is what its opening step left, wherever its history
+            // stands: the steps on either side of that change nothing.
+            // Kept as the document gives it, its line breaks as U+2029,
+            // which a page built again reads as line breaks too.
             far.frozen = far.document->toRawText();
+        }
         far.document.reset();
         far.stepOnAt.reset();
     }
+}
+
+// The text of a page that has no steps of its own but a Convert in place,
+// as it stands at its end: what the next page was made from.
+Text WenBenText::textOf(std::size_t index) const
+{
+    const Page& page = pages_[index];
+    if (!page.convertedInPlace)
+        return baseOf(index);
+    return convertText(std::u16string_view(baseOf(index)), *page.convertedInPlace);
+}
+
+// The text that its opening step left.
+Text WenBenText::baseOf(std::size_t index) const
+{
+    const Page& page = pages_[index];
+    if (const auto known = page.exact.find(page.openedAt); known != page.exact.end())
+        return known->second;
+    if (page.beforeConvert)
+        return *page.beforeConvert;
+    QString raw;
+    if (page.document)
+        raw = page.document->toRawText();
+    else if (page.frozen)
+        raw = *page.frozen;
+    else
+        return convertText(std::u16string_view(textOf(index - 1)), *page.remade);
+    raw.replace(QChar::ParagraphSeparator, u'\n');
+    return raw.toStdU16String();
 }
 
 // A step for Redo to take on to the next page: taken, then undone.
@@ -222,12 +276,41 @@ void WenBenText::giveStepOn(Page& page, QTextDocument& document)
     document.undo();
 }
 
-QTextDocument& WenBenText::thaw(Page& page)
+QTextDocument& WenBenText::thaw(std::size_t index)
 {
+    Page& page = pages_[index];
     if (!page.document) {
         const auto known = page.exact.find(page.openedAt);
-        page.document = buildPage(known != page.exact.end() ? viewAsQString(known->second) : *page.frozen);
+        if (known != page.exact.end()) {
+            page.document = buildPage(viewAsQString(known->second), page.opening);
+        } else if (page.frozen) {
+            page.document = buildPage(*page.frozen, page.opening);
+        } else {
+            Text text = baseOf(index);
+            page.document = buildPage(viewAsQString(text), page.opening);
+            if (widgetWouldBend(text))
+                page.exact.insert_or_assign(page.openedAt, std::move(text));
+        }
         page.frozen.reset();
+        if (page.convertedInPlace) {
+            // Its Convert again, as one step: the plan is the one it had,
+            // made of the same text with the same costs.
+            Text before = baseOf(index);
+            const CheckState state = *page.convertedInPlace;
+            std::optional<ConversionPlan> plan = planInPlace(before, state, WidgetCosts);
+            if (!plan) {
+                Text result = convertText(std::u16string_view(before), state);
+                const std::size_t size = result.size();
+                plan = ConversionPlan{std::move(result), {Replacement{0, before.size(), 0, size}}, state};
+            }
+            const auto known = page.exact.find(page.openedAt);
+            const bool wasWriting = std::exchange(writing_, true);
+            applyInPlace(*page.document, placedOf(*plan, known != page.exact.end() ? &known->second : nullptr));
+            writing_ = wasWriting;
+            if (widgetWouldBend(plan->result))
+                page.exact.insert_or_assign(page.document->availableUndoSteps(), std::move(plan->result));
+            page.beforeConvert = std::move(before);
+        }
         watch(*page.document);
     }
     return *page.document;
@@ -236,6 +319,58 @@ QTextDocument& WenBenText::thaw(Page& page)
 void WenBenText::dropLaterPages()
 {
     pages_.erase(pages_.begin() + std::ptrdiff_t(current_ + 1), pages_.end());
+    (void)history_.dropUndone();
+}
+
+// The oldest pages go, as the history bids: the first that stays opens the
+// history, with no step before it and a text of its own.
+void WenBenText::dropOldestPages(std::size_t count)
+{
+    if (count == 0)
+        return;
+    Page& first = pages_[count];
+    if (first.remade && !first.document && !first.frozen && !first.exact.count(first.openedAt)) {
+        Text text = baseOf(count);
+        if (widgetWouldBend(text))
+            first.exact.insert_or_assign(first.openedAt, std::move(text));
+        else
+            first.frozen = toQString(text);
+    }
+    first.remade.reset();
+    pages_.erase(pages_.begin(), pages_.begin() + std::ptrdiff_t(count));
+    current_ -= count;
+
+    Page& page = pages_.front();
+    page.opening = false;
+    if (!page.document) {
+        auto known = page.exact.extract(page.openedAt);
+        page.exact.clear();
+        if (known)
+            page.exact.insert_or_assign(0, std::move(known.mapped()));
+        page.openedAt = 0;
+        return;
+    }
+    // Its text as it stands now is where its history starts.
+    QTextDocument& document = *page.document;
+    std::optional<Text> exact;
+    if (auto known = page.exact.extract(document.availableUndoSteps()))
+        exact = std::move(known.mapped());
+    const bool wasWriting = std::exchange(writing_, true);
+    document.clearUndoRedoStacks();
+    document.setModified(false);
+    writing_ = wasWriting;
+    page.exact.clear();
+    if (exact)
+        page.exact.insert_or_assign(0, std::move(*exact));
+    page.openedAt = 0;
+    page.ownSteps = false;
+    page.convertedInPlace.reset();
+    page.beforeConvert.reset();
+    page.stepOnAt.reset();
+    if (current_ > 0)
+        giveStepOn(page, document);
+    else
+        lastPosition_ = undoPosition();
 }
 
 const Text* WenBenText::exactText() const
@@ -252,6 +387,28 @@ Text WenBenText::text() const
     const_cast<WenBenText*>(this)->settle();
     if (pending_)
         return *pending_;
+    return shownText();
+}
+
+// Whether the text shown is `text`, as the history asks (a write that leaves
+// it as it was makes no step), and how long it is: read without a copy
+// where it is kept.
+bool WenBenText::shows(const Text& text, std::size_t& size) const
+{
+    const Text* kept = exactText();
+    if (kept == nullptr && written_)
+        kept = &*written_;
+    if (kept != nullptr) {
+        size = kept->size();
+        return !makesStep(*kept, text);
+    }
+    // The widget holds each line break as one character, as LF reads.
+    size = std::size_t(document().characterCount() - 1);
+    return size == text.size() && !makesStep(widgetText(), text);
+}
+
+Text WenBenText::shownText() const
+{
     if (const Text* exact = exactText())
         return *exact;
     if (written_)
@@ -273,6 +430,8 @@ void WenBenText::setText(Text text)
     pending_ = std::move(text);
     pendingEdits_.reset();
     pendingPage_.reset();
+    pendingConvert_.reset();
+    pendingBends_.reset();
 }
 
 void WenBenText::setConvertedWhole(const Text& text, CheckState state)
@@ -284,8 +443,14 @@ void WenBenText::setConvertedWhole(const Text& text, CheckState state)
         result =
             convertInPieces(text, state, [&end](std::u16string_view piece) { end.insertText(viewAsQString(piece)); });
     });
+    // Convert changes only signs and tags, never a character that the
+    // widget would not give back: its result bends where its text did, which
+    // is where that text was kept exact.
+    const bool bends = exactText() != nullptr;
     setText(std::move(result));
     pendingPage_ = std::move(built);
+    pendingConvert_ = state;
+    pendingBends_ = bends;
 }
 
 std::optional<InPlaceCosts> WenBenText::inPlaceCosts() const
@@ -301,9 +466,18 @@ void WenBenText::setConverted(ConversionPlan plan)
     if (plan.inPlace.empty() || pending_)
         return setText(std::move(plan.result));
 
+    pendingEdits_ = placedOf(plan, exactText());
+    pending_ = std::move(plan.result);
+    pendingConvert_ = plan.state;
+    pendingBends_ = exactText() != nullptr;
+}
+
+// The plan's replacements in the widget's positions, for a text that the
+// widget holds as `exact` gives it, or as it was written where that is none.
+std::vector<WenBenText::Placed> WenBenText::placedOf(const ConversionPlan& plan, const Text* exact) const
+{
     // The widget holds CR only where the program wrote a text it kept exact;
     // there a CR LF is one of its positions.
-    const Text* exact = exactText();
     std::size_t pairs = 0;
     std::size_t nextPair = exact != nullptr ? exact->find(u"\r\n") : Text::npos;
     const auto position = [&](std::size_t index) {
@@ -321,8 +495,7 @@ void WenBenText::setConverted(ConversionPlan plan)
         placed.push_back({start, position(r.end),
                           result.sliced(qsizetype(r.resultStart), qsizetype(r.resultEnd - r.resultStart)).toString()});
     }
-    pending_ = std::move(plan.result);
-    pendingEdits_ = std::move(placed);
+    return placed;
 }
 
 int WenBenText::undoPosition() const
@@ -352,12 +525,44 @@ void WenBenText::commit()
         return;
     Text text = std::move(*pending_);
     pending_.reset();
-    if (std::optional<std::vector<Placed>> placed = std::exchange(pendingEdits_, std::nullopt))
-        editInPlace(std::move(text), *placed);
-    else if (std::unique_ptr<QTextDocument> built = std::move(pendingPage_))
-        addPage(std::move(built), std::move(text));
+    const std::optional<std::vector<Placed>> placed = std::exchange(pendingEdits_, std::nullopt);
+    std::unique_ptr<QTextDocument> built = std::move(pendingPage_);
+    const std::optional<CheckState> remade = std::exchange(pendingConvert_, std::nullopt);
+    const std::optional<bool> bends = std::exchange(pendingBends_, std::nullopt);
+    std::size_t before = 0;
+    if (shows(text, before)) {
+        const bool wasWriting = std::exchange(writing_, true);
+        if (edit_.document() != &document())
+            edit_.setDocument(&document());
+        writing_ = wasWriting;
+        // Qt joins an edit to the one before only while the document is
+        // modified: what the user types next is a step of its own.
+        document().setModified(false);
+        return;
+    }
+    if (placed) {
+        // A Convert in place right after the page's opening step can be
+        // made again from the text before it: the page need not keep its
+        // document once far.
+        const bool again = current_ > 0 && !page().ownSteps && !page().convertedInPlace &&
+                           undoPosition() == page().openedAt && remade.has_value();
+        std::optional<Text> beforeConvert;
+        if (again)
+            beforeConvert = shownText();
+        editInPlace(std::move(text), *placed, bends);
+        if (!again)
+            return;
+        const std::size_t grown = 2 * beforeConvert->size();
+        page().ownSteps = false;
+        page().convertedInPlace = remade;
+        page().beforeConvert = std::move(beforeConvert);
+        return dropOldestPages(history_.grow(grown).oldest);
+    }
+    const std::size_t bytes = wholeStepBytes(before, text.size(), remade.has_value());
+    if (built)
+        addPage(std::move(built), std::move(text), remade, bytes, bends);
     else
-        openPage(std::move(text));
+        openPage(std::move(text), bytes);
 }
 
 // A document for a page, with the widget's plain-text layout from the start:
@@ -410,40 +615,75 @@ void WenBenText::open(QTextDocument& built)
 }
 
 // Built aside, for a page that was frozen and is shown again.
-std::unique_ptr<QTextDocument> WenBenText::buildPage(const QString& text) const
+std::unique_ptr<QTextDocument> WenBenText::buildPage(const QString& text, bool opening) const
 {
     std::unique_ptr<QTextDocument> built = newPage();
     built->setUndoRedoEnabled(false);
     built->setPlainText(text);
-    open(*built);
+    if (opening) {
+        open(*built);
+    } else {
+        built->setUndoRedoEnabled(true);
+        built->setModified(false);
+    }
     return built;
 }
 
-void WenBenText::openPage(Text text)
+void WenBenText::openPage(Text text, std::size_t bytes)
 {
     std::unique_ptr<QTextDocument> built =
         takeIn(text, [&text](QTextCursor& end) { end.insertText(viewAsQString(text)); });
-    addPage(std::move(built), std::move(text));
+    addPage(std::move(built), std::move(text), std::nullopt, bytes);
 }
 
-void WenBenText::addPage(std::unique_ptr<QTextDocument> built, Text text)
+void WenBenText::addPage(std::unique_ptr<QTextDocument> built, Text text, std::optional<CheckState> remade,
+                         std::size_t bytes, std::optional<bool> bends)
 {
     forgetFrom(undoPosition() + 1); // the steps that Redo had are replaced
     dropLaterPages();
+    // A Convert in place that was undone goes with them: the page ends
+    // before it.
+    if (page().convertedInPlace && undoPosition() == page().openedAt) {
+        page().convertedInPlace.reset();
+        page().beforeConvert.reset();
+    }
     watch(*built);
     const int openedAt = built->availableUndoSteps();
-    pages_.push_back({std::move(built), {}, {}, {}, openedAt, false});
+    Page page;
+    page.document = std::move(built);
+    page.openedAt = openedAt;
+    page.remade = remade;
+    pages_.push_back(std::move(page));
     show(pages_.size() - 1);
-    keepWritten(std::move(text));
+    keepWritten(std::move(text), bends);
+    History::Dropped dropped;
+    try {
+        dropped = history_.add(bytes);
+    } catch (const std::bad_alloc&) {
+        // The page is shown: the history before it goes.
+        history_.clear();
+        dropOldestPages(current_);
+        throw PlatformError(Failure::HistoryLost);
+    }
+    dropOldestPages(dropped.oldest);
 }
 
-void WenBenText::editInPlace(Text text, const std::vector<Placed>& placed)
+void WenBenText::editInPlace(Text text, const std::vector<Placed>& placed, std::optional<bool> bends)
 {
     forgetFrom(undoPosition() + 1);
     dropLaterPages();
     page().ownSteps = true;
     writing_ = true;
-    QTextCursor cursor(&document());
+    applyInPlace(document(), placed);
+    writing_ = false;
+    lastPosition_ = undoPosition();
+    keepWritten(std::move(text), bends);
+}
+
+// One step: the replacements from the last to the first.
+void WenBenText::applyInPlace(QTextDocument& document, const std::vector<Placed>& placed)
+{
+    QTextCursor cursor(&document);
     cursor.beginEditBlock();
     for (auto e = placed.rbegin(); e != placed.rend(); ++e) {
         cursor.setPosition(e->start);
@@ -452,15 +692,12 @@ void WenBenText::editInPlace(Text text, const std::vector<Placed>& placed)
     }
     cursor.endEditBlock();
     // What the user types next is a step of its own, not part of this one.
-    document().setModified(false);
-    writing_ = false;
-    lastPosition_ = undoPosition();
-    keepWritten(std::move(text));
+    document.setModified(false);
 }
 
-void WenBenText::keepWritten(Text text)
+void WenBenText::keepWritten(Text text, std::optional<bool> bends)
 {
-    if (widgetWouldBend(text)) {
+    if (bends.value_or(widgetWouldBend(text))) {
         page().exact.insert_or_assign(undoPosition(), std::move(text));
         written_.reset();
     } else {

@@ -13,9 +13,17 @@
 // page before (at its end, with one such step to redo that leads back). The
 // widget's own Undo and Redo, by key or by its menu, go to a page's ends;
 // settle() then turns the page.
+//
+// The rules are the core's (core/history.h): a write that leaves the text as
+// it was opens no page, and the pages are its steps, bounded by the bytes of
+// their texts; past the bound the oldest pages go. A far page keeps only what
+// makes it again: a page that a Convert made, nothing (it is converted again
+// from the page before it), and a page whose one step of its own is a Convert
+// in place, the text before that Convert.
 #pragma once
 
 #include "core/commands.h"
+#include "core/history.h"
 
 #include <QObject>
 #include <QString>
@@ -34,7 +42,7 @@ namespace tagwell {
 
 class WenBenText : public QObject, public TextArea {
 public:
-    explicit WenBenText(QPlainTextEdit& edit);
+    explicit WenBenText(QPlainTextEdit& edit, std::size_t historyBound = DefaultHistoryBound);
     ~WenBenText() override;
 
     Text text() const override;
@@ -64,6 +72,15 @@ private:
         // it has steps of its own beyond it (typing, a Convert in place).
         int openedAt = 0;
         bool ownSteps = false;
+        // The Convert that made it of the page before, which can make it again.
+        std::optional<CheckState> remade;
+        // Its one step of its own, where that is a Convert in place right
+        // after its opening step; and, while it has a document, the text
+        // before it.
+        std::optional<CheckState> convertedInPlace;
+        std::optional<Text> beforeConvert;
+        // The first page has no opening step: Undo goes no further back.
+        bool opening = true;
     };
     // A replacement in the widget's positions, which hold a CR LF as one
     // line break.
@@ -76,22 +93,30 @@ private:
     QTextDocument& document() const;
     Page& page() { return pages_[current_]; }
     const Text* exactText() const;
+    Text shownText() const;
+    bool shows(const Text& text, std::size_t& size) const;
     Text widgetText() const;
+    Text textOf(std::size_t index) const;
     int undoPosition() const;
     void forgetFrom(int position);
     std::unique_ptr<QTextDocument> newPage() const;
     std::unique_ptr<QTextDocument> takeIn(const Text& text, const std::function<void(QTextCursor&)>& fill);
     static void open(QTextDocument& built);
-    void openPage(Text text);
-    void addPage(std::unique_ptr<QTextDocument> built, Text text);
+    void openPage(Text text, std::size_t bytes);
+    void addPage(std::unique_ptr<QTextDocument> built, Text text, std::optional<CheckState> remade, std::size_t bytes,
+                 std::optional<bool> bends = std::nullopt);
     void show(std::size_t index);
     void dropLaterPages();
+    void dropOldestPages(std::size_t count);
     void freezeFarPages();
-    std::unique_ptr<QTextDocument> buildPage(const QString& text) const;
-    QTextDocument& thaw(Page& page);
+    std::unique_ptr<QTextDocument> buildPage(const QString& text, bool opening) const;
+    QTextDocument& thaw(std::size_t index);
     static void giveStepOn(Page& page, QTextDocument& document);
-    void editInPlace(Text text, const std::vector<Placed>& placed);
-    void keepWritten(Text text);
+    void editInPlace(Text text, const std::vector<Placed>& placed, std::optional<bool> bends);
+    void applyInPlace(QTextDocument& document, const std::vector<Placed>& placed);
+    std::vector<Placed> placedOf(const ConversionPlan& plan, const Text* exact) const;
+    Text baseOf(std::size_t index) const;
+    void keepWritten(Text text, std::optional<bool> bends = std::nullopt);
     void watch(QTextDocument& document);
     void changed(QTextDocument* document);
     void noticeEdit();
@@ -103,6 +128,9 @@ private:
     std::optional<Text> pending_;
     std::optional<std::vector<Placed>> pendingEdits_; // in place, for pending_
     std::unique_ptr<QTextDocument> pendingPage_;      // built already, for pending_
+    std::optional<CheckState> pendingConvert_;        // the Convert that made pending_
+    std::optional<bool> pendingBends_;                // whether the widget would bend pending_, where known
+    History history_;                                 // a step for each page after the first
     // The text the program last wrote, while the widget shows it as it was
     // written: read without asking the widget.
     std::optional<Text> written_;

@@ -56,7 +56,7 @@ private:
 
 } // namespace
 
-WenBenDocument::WenBenDocument(HWND edit) : edit_(edit)
+WenBenDocument::WenBenDocument(HWND edit, std::size_t historyBound) : edit_(edit), steps_(historyBound)
 {
     // The default limit is 30,000 characters.
     SendMessageW(edit_, EM_SETLIMITTEXT, 0, 0);
@@ -76,6 +76,7 @@ void WenBenDocument::setText(Text text)
 {
     pending_ = std::move(text);
     pendingInPlace_.clear();
+    pendingConvert_.reset();
 }
 
 std::optional<InPlaceCosts> WenBenDocument::inPlaceCosts() const
@@ -91,45 +92,75 @@ void WenBenDocument::setConverted(ConversionPlan plan)
         return setText(std::move(plan.result));
     pending_ = std::move(plan.result);
     pendingInPlace_ = std::move(plan.inPlace);
+    pendingConvert_.reset();
+}
+
+void WenBenDocument::setConvertedWhole(const Text& text, CheckState state)
+{
+    setText(convertText(std::u16string_view(text), state));
+    pendingConvert_ = state;
 }
 
 void WenBenDocument::commit()
 {
     if (!pending_)
         return;
+    // A command that writes ends a run of typing, whether it changed the
+    // text or not.
+    typingGoesOn_ = false;
     Text text = std::move(*pending_);
     pending_.reset();
     const std::vector<Replacement> inPlace = std::exchange(pendingInPlace_, {});
+    const std::optional<CheckState> remade = std::exchange(pendingConvert_, std::nullopt);
+    if (!makesStep(exact_ ? std::u16string_view(*exact_) : units(shown_), text))
+        return;
 
-    Step step;
-    step.exactBefore = exact_;
     if (!inPlace.empty()) {
+        Step step;
+        std::size_t bytes = 0;
         // The control held the text, and the result differs from it only in
         // signs and tags: it too is held as it is.
         const std::wstring_view result = wide(text);
         step.changes.reserve(inPlace.size());
-        for (const Replacement& r : inPlace)
+        for (const Replacement& r : inPlace) {
             step.changes.push_back({r.start, shown_.substr(r.start, r.end - r.start),
                                     std::wstring(result.substr(r.resultStart, r.resultEnd - r.resultStart))});
-    } else {
-        std::wstring shown = shownOf(text);
-        if (shown != wide(text))
-            step.exactAfter = std::move(text);
-        if (shown == shown_ && step.exactAfter == exact_)
-            return;
-        step.changes.push_back({0, shown_, std::move(shown)});
+            bytes += 2 * (step.changes.back().removed.size() + step.changes.back().inserted.size());
+        }
+        forward(step);
+        record(std::move(step), bytes);
+        return;
     }
-    forward(step);
-    exact_ = step.exactAfter;
-    record(std::move(step));
-    typingGoesOn_ = false;
+    // Shown first: a step that cannot be stored leaves the result on screen.
+    std::optional<Text> exactBefore = std::exchange(exact_, std::nullopt);
+    std::wstring shownBefore;
+    if (!exactBefore)
+        shownBefore = std::move(shown_);
+    const std::size_t beforeSize = exactBefore ? exactBefore->size() : shownBefore.size();
+    showWhole(text);
+    Step step;
+    try {
+        step.before = exactBefore ? std::move(*exactBefore) : Text(units(shownBefore));
+        if (!remade)
+            step.after = std::move(text);
+        step.remade = remade;
+    } catch (const std::bad_alloc&) {
+        steps_.clear();
+        throw PlatformError(Failure::HistoryLost);
+    }
+    const std::size_t bytes = wholeStepBytes(beforeSize, step.after ? step.after->size() : 0, remade.has_value());
+    record(std::move(step), bytes);
 }
 
-void WenBenDocument::record(Step step)
+void WenBenDocument::record(Step step, std::size_t bytes)
 {
-    steps_.erase(steps_.begin() + std::ptrdiff_t(done_), steps_.end());
-    steps_.push_back(std::move(step));
-    done_ = steps_.size();
+    try {
+        steps_.add(std::move(step), bytes);
+    } catch (const std::bad_alloc&) {
+        steps_.clear();
+        typingGoesOn_ = false;
+        throw PlatformError(Failure::HistoryLost);
+    }
 }
 
 void WenBenDocument::noticeChange()
@@ -158,14 +189,19 @@ void WenBenDocument::takeChange()
     if (change.removed.empty() && change.inserted.empty())
         return;
 
-    if (typingGoesOn_ && done_ == steps_.size() && done_ > 0 && steps_[done_ - 1].typing &&
-        joinTyping(steps_[done_ - 1].changes.front(), change)) {
+    const std::size_t bytes = 2 * (change.removed.size() + change.inserted.size());
+    Step* last = typingGoesOn_ ? steps_.last() : nullptr;
+    if (last != nullptr && last->typing && joinTyping(last->changes.front(), change)) {
         exact_.reset();
+        steps_.grow(bytes);
         return;
     }
-    Step step{{std::move(change)}, exact_, std::nullopt, true};
-    exact_.reset();
-    record(std::move(step));
+    const std::size_t exactBytes = exact_ ? 2 * exact_->size() : 0;
+    Step step;
+    step.changes.push_back(std::move(change));
+    step.exactBefore = std::exchange(exact_, std::nullopt);
+    step.typing = true;
+    steps_.add(std::move(step), bytes + exactBytes);
     typingGoesOn_ = true;
 }
 
@@ -195,35 +231,60 @@ bool WenBenDocument::joinTyping(Change& last, const Change& next)
 
 void WenBenDocument::undo()
 {
-    if (!canUndo())
-        return;
-    const Step& step = steps_[done_ - 1];
-    backward(step);
-    exact_ = step.exactBefore;
-    --done_;
     typingGoesOn_ = false;
-    const Change& first = step.changes.front();
-    placeCaret(first.at + first.removed.size());
+    const Step* step = steps_.undo();
+    if (step == nullptr)
+        return;
+    backward(*step);
+    if (step->before)
+        placeCaret(shown_.size());
+    else
+        placeCaret(step->changes.front().at + step->changes.front().removed.size());
 }
 
 void WenBenDocument::redo()
 {
-    if (!canRedo())
-        return;
-    const Step& step = steps_[done_];
-    forward(step);
-    exact_ = step.exactAfter;
-    ++done_;
     typingGoesOn_ = false;
-    const Change& first = step.changes.front();
-    placeCaret(first.at + first.inserted.size());
+    const Step* step = steps_.redo();
+    if (step == nullptr)
+        return;
+    forward(*step);
+    if (step->before)
+        placeCaret(shown_.size());
+    else
+        placeCaret(step->changes.front().at + step->changes.front().inserted.size());
+}
+
+// The whole text, shown as the control can hold it and kept exact beside.
+void WenBenDocument::showWhole(const Text& text)
+{
+    std::wstring shown = shownOf(text);
+    std::optional<Text> exact;
+    if (shown != wide(text))
+        exact = text;
+    {
+        const Writing writing(writing_);
+        if (!SendMessageW(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(shown.c_str())))
+            lose();
+    }
+    shown_ = std::move(shown);
+    exact_ = std::move(exact);
+    checkShown();
 }
 
 // From the last change to the first, so that each one's position still holds.
 void WenBenDocument::forward(const Step& step)
 {
+    if (step.before) {
+        if (step.after)
+            showWhole(*step.after);
+        else
+            showWhole(convertText(std::u16string_view(*step.before), *step.remade));
+        return;
+    }
     for (auto change = step.changes.rbegin(); change != step.changes.rend(); ++change)
         replace(change->at, change->removed.size(), change->inserted);
+    exact_.reset();
     checkShown();
 }
 
@@ -231,8 +292,11 @@ void WenBenDocument::forward(const Step& step)
 // position in the text before the step holds again.
 void WenBenDocument::backward(const Step& step)
 {
+    if (step.before)
+        return showWhole(*step.before);
     for (const Change& change : step.changes)
         replace(change.at, change.inserted.size(), change.removed);
+    exact_ = step.exactBefore;
     checkShown();
 }
 
@@ -245,12 +309,6 @@ void WenBenDocument::placeCaret(std::size_t at)
 void WenBenDocument::replace(std::size_t at, std::size_t length, const std::wstring& text)
 {
     const Writing writing(writing_);
-    if (at == 0 && length == shown_.size()) {
-        if (!SendMessageW(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())))
-            lose();
-        shown_ = text;
-        return;
-    }
     SendMessageW(edit_, EM_SETSEL, WPARAM(at), LPARAM(at + length));
     SendMessageW(edit_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
     shown_.replace(at, length, text);
@@ -271,7 +329,6 @@ void WenBenDocument::lose()
     shown_ = windowText(edit_);
     exact_.reset();
     steps_.clear();
-    done_ = 0;
     typingGoesOn_ = false;
     throw std::bad_alloc();
 }

@@ -9,14 +9,18 @@
 // only the signs and tags, replaced in place.
 //
 // The control's own Undo is one level deep, so the document keeps the
-// history: each command one step, the user's typing steps of its own
-// (characters typed one after another make one step), in the order they
-// happened. A step holds the control's text it replaced and the exact texts
-// on either side of it, so Undo and Redo bring back exactly what Copy would
-// have copied then.
+// history, by the core's rules (core/history.h): each command that changes
+// the text one step, the user's typing steps of its own (characters typed one
+// after another make one step), in the order they happened. A whole
+// replacement keeps the exact texts on either side of it (a Convert only the
+// one before, which Redo converts again); an edit in place keeps the
+// control's characters it replaced and, where the control did not hold the
+// text exactly, the exact text before it. Undo and Redo bring back exactly
+// what Copy would have copied then.
 #pragma once
 
 #include "core/commands.h"
+#include "core/history.h"
 
 #include <windows.h>
 
@@ -28,19 +32,22 @@ namespace tagwell::win32 {
 
 class WenBenDocument : public TextArea {
 public:
-    explicit WenBenDocument(HWND edit);
+    explicit WenBenDocument(HWND edit, std::size_t historyBound = DefaultHistoryBound);
 
     Text text() const override;
     void setText(Text text) override;
     std::optional<InPlaceCosts> inPlaceCosts() const override;
     void setConverted(ConversionPlan plan) override;
+    void setConvertedWhole(const Text& text, CheckState state) override;
+    // Throws PlatformError(HistoryLost) when the step cannot be stored: the
+    // control shows the command's result all the same.
     void commit() override;
 
     // The control says that its text changed (EN_CHANGE): the user edited.
     void noticeChange();
 
-    bool canUndo() const { return done_ > 0; }
-    bool canRedo() const { return done_ < steps_.size(); }
+    bool canUndo() const { return steps_.canUndo(); }
+    bool canRedo() const { return steps_.canRedo(); }
     // Throw std::bad_alloc when the control cannot take the text back; the
     // document then holds what the control shows, with no history.
     void undo();
@@ -55,14 +62,22 @@ private:
         std::wstring inserted;
     };
     struct Step {
-        std::vector<Change> changes; // ascending and disjoint, in the positions before the step
+        // A whole replacement: the exact texts before and after it; none
+        // after it where Redo converts the one before again.
+        std::optional<Text> before;
+        std::optional<Text> after;
+        std::optional<CheckState> remade;
+        // Edits in place: ascending and disjoint, in the positions before
+        // the step; the exact text before them where the control did not
+        // hold it (after them it always does).
+        std::vector<Change> changes;
         std::optional<Text> exactBefore;
-        std::optional<Text> exactAfter;
         bool typing = false;
     };
 
     void takeChange();
-    void record(Step step);
+    void record(Step step, std::size_t bytes);
+    void showWhole(const Text& text);
     void forward(const Step& step);
     void backward(const Step& step);
     void replace(std::size_t at, std::size_t length, const std::wstring& text);
@@ -76,8 +91,8 @@ private:
     std::optional<Text> exact_;
     std::optional<Text> pending_;
     std::vector<Replacement> pendingInPlace_;
-    std::vector<Step> steps_;
-    std::size_t done_ = 0; // steps_[0, done_) are done, the rest undone
+    std::optional<CheckState> pendingConvert_;
+    StepHistory<Step> steps_;
     bool typingGoesOn_ = false;
     bool writing_ = false;
 };

@@ -4,6 +4,7 @@
 #include "win32/document.h"
 
 #include <commctrl.h>
+#include <richedit.h>
 
 namespace tagwell::win32 {
 
@@ -34,6 +35,9 @@ LRESULT CALLBACK textAreaProc(HWND area, UINT message, WPARAM wParam, LPARAM lPa
         return TRUE;
     case EM_CANUNDO:
         return owner.document->canUndo();
+    // The rich edit control's question, answered for a tool that asks it.
+    case EM_CANREDO:
+        return owner.document->canRedo();
     case WM_CONTEXTMENU:
         showContextMenu(area, window, owner.document->canUndo(), owner.document->canRedo(),
                         {short(LOWORD(lParam)), short(HIWORD(lParam))});

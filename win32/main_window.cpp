@@ -83,7 +83,8 @@ SIZE sizeOf(HWND control)
 
 } // namespace
 
-Form1::Form1(HINSTANCE instance, FontChoice fonts) : instance_(instance), fonts_(fonts)
+Form1::Form1(HINSTANCE instance, FontChoice fonts, std::size_t historyBound)
+    : instance_(instance), fonts_(fonts), historyBound_(historyBound)
 {
     registerClass(instance_, procedure);
     const std::wstring title(wide(form::Caption));
@@ -142,7 +143,7 @@ void Form1::create()
 {
     controls_ = createControls(window_);
     const HWND wenBen = control(form::Id::WenBen);
-    document_.emplace(wenBen);
+    document_.emplace(wenBen, historyBound_);
     clipboard_.emplace(window_);
     launcher_.emplace(window_);
     textAreaOwner_ = {window_, &*document_};
@@ -304,6 +305,14 @@ void Form1::report(const std::u16string& message)
     showFailure(window_, message, form::Caption, font_.get());
 }
 
+void handOn(Form1& form, MSG& message)
+{
+    if (form.takeMessage(message))
+        return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
+
 int runProgram(HINSTANCE instance, int show, Form1::FontChoice fonts)
 {
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
@@ -316,12 +325,8 @@ int runProgram(HINSTANCE instance, int show, Form1::FontChoice fonts)
 
     MSG message;
     int status;
-    while ((status = GetMessageW(&message, nullptr, 0, 0)) > 0) {
-        if (form.takeMessage(message))
-            continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    while ((status = GetMessageW(&message, nullptr, 0, 0)) > 0)
+        handOn(form, message);
     return status < 0 ? 1 : int(message.wParam);
 }
 

@@ -38,7 +38,8 @@ public:
     // The controls' font for a DPI; fontFor() unless a yardstick says otherwise.
     using FontChoice = Font (*)(int dpi);
 
-    explicit Form1(HINSTANCE instance, FontChoice fonts = captionFont);
+    // `historyBound`: the bytes of texts that Undo and Redo may keep.
+    explicit Form1(HINSTANCE instance, FontChoice fonts = captionFont, std::size_t historyBound = DefaultHistoryBound);
     ~Form1();
     Form1(const Form1&) = delete;
     Form1& operator=(const Form1&) = delete;
@@ -64,6 +65,7 @@ private:
 
     HINSTANCE instance_;
     FontChoice fonts_;
+    std::size_t historyBound_;
     HWND window_ = nullptr;
     Controls controls_{};
     Font font_;
@@ -76,6 +78,10 @@ private:
     HWND lastFocus_ = nullptr;
     bool activated_ = false;
 };
+
+// One message of the program's loop: the window's own keys first, then the
+// dialog keys, then the control it is for.
+void handOn(Form1& form, MSG& message);
 
 // The program around the window: the common controls, the window in
 // `fonts`, shown as `show` asks, and the message loop, which gives the

@@ -5,6 +5,9 @@
 // size and font, in a window of its own, so that the document does not see
 // it). The in-place costs that the document plans Convert with come from
 // here too: one replacement in the control against WM_SETTEXT per character.
+// Last, a long session: the process's resident memory after rounds of Paste
+// and Convert of different texts, which the history's bound must keep from
+// growing.
 #include "core/conversion.h"
 #include "report.h"
 #include "win32/main_window.h"
@@ -17,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <psapi.h>
 #include <string>
 #include <vector>
 
@@ -159,6 +163,16 @@ public:
         print((prefix + "_characters_per_edit").c_str(), median(one) / perCharacter);
     }
 
+    // Paste and Convert of `rounds` texts, each different.
+    void session(const Text& text, int first, int rounds)
+    {
+        for (int round = first; round < first + rounds; ++round) {
+            const std::size_t cut = (std::size_t(round) * 7919) % text.size();
+            paste(text.substr(cut) + text.substr(0, cut));
+            click(form::Id::ZhuanHuan);
+        }
+    }
+
     void pasteAndCopy(const Text& text)
     {
         std::vector<double> paste, copy, yardstick;
@@ -197,10 +211,32 @@ int main(int argc, char** argv)
     const Text sparse =
         generated(Size, u"    std::size_t size() const { return end_ - begin_; } // plain text here\r\n") + u"a < b";
     bench.convert("sparse", sparse);
-    bench.convert("dense", generated(Size / 4, u"<<>>&<\r\n"));
+    // HTML, a sign every few characters; and nothing but signs.
+    bench.convert("html",
+                  generated(Size, u"<tr><td class=\"name\"><a href=\"/item?id=42&amp;x=1\">Item</a></td><td>3 &lt; "
+                                  u"4</td></tr>\r\n<li><b>bold</b> and <i>italic</i> <br/></li>\r\n"));
+    bench.convert("signs", generated(Size, u"<<<<>>>><<<<>>>><<<<>>>><<<<>>>><<<<>>>><<<<>>>><<<<>>>><<<<>>>>\r\n"));
     bench.inPlaceCosts("lines", source);
     // Lines as long as the document edits in place: each edit lays out its
     // whole line again.
     bench.inPlaceCosts("long_lines", generated(Size / 8, Text(16 * 1024, u'x') + u"\r\n"));
+
+    // A long day of big texts, in a window of its own: the growth from 15 to
+    // 30 rounds must stay below one round's texts (the text pasted and its
+    // conversion).
+    const auto residentMib = [] {
+        PROCESS_MEMORY_COUNTERS counters{};
+        counters.cb = sizeof counters;
+        GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+        return double(counters.WorkingSetSize) / (1 << 20);
+    };
+    Bench session;
+    session.session(source, 0, 15);
+    const double after15 = residentMib();
+    session.session(source, 15, 15);
+    const double after30 = residentMib();
+    const double round =
+        double(source.size() + convertText<char16_t>(source, CheckState::Checked).size()) * 2 / (1 << 20);
+    printSession(after15, after30, round);
     return 0;
 }

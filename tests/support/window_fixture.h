@@ -36,10 +36,11 @@ struct FakeDesktopLauncher : tagwell::LateFailures, FakeLauncher {
 struct FakeDesktopWindow {
     FakeDesktopClipboard clipboard;
     FakeDesktopLauncher launcher;
-    tagwell::Form1 form{clipboard, launcher};
+    tagwell::Form1 form;
     QStringList failures;
 
-    FakeDesktopWindow()
+    explicit FakeDesktopWindow(std::size_t historyBound = tagwell::DefaultHistoryBound)
+        : form(clipboard, launcher, nullptr, historyBound)
     {
         form.setFailureReporter([this](QWidget*, const QString& message) { failures << message; });
         tagwell::connectLateFailures(form, clipboard, launcher);

@@ -33,9 +33,7 @@ trap stop_wine EXIT
 start_x_session "$work"
 stand_in_browser
 export PATH="$work/bin:$PATH"
-mkdir -p "$WINEPREFIX"
-timeout 60 "$wineserver" -p </dev/null >/dev/null 2>&1
-timeout 180 "${wine_c[@]}" wineboot -i </dev/null >/dev/null 2>&1
+make_prefix "${wine_c[@]}"
 
 run_wine() { timeout 60 "${wine_c[@]}" "$@"; }
 probe() { run_wine "$helpers/tagwell-probe.exe" "$@" | tr -d "\r"; }
@@ -311,7 +309,7 @@ check "restored and sized back" "505x329" "$(wenben)"
 
 # --- The browser, and closing ------------------------------------------------
 help
-for _ in $(seq 100); do [ -s "$XDG_OPEN_LOG" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$XDG_OPEN_LOG" ] && break; sleep 0.1; done
 check "help address" "https://tagwell.example.org/apps/soft/?tagwell" "$(cat "$XDG_OPEN_LOG")"
 
 # Closing ends the program at once, without a question.

@@ -17,3 +17,14 @@ require_wine() {
         [ -x "$tool" ] || { echo "$1: $tool is missing: scripts/setup.sh windows" >&2; exit 1; }
     done
 }
+
+# make_prefix [WINE...]: makes $WINEPREFIX and keeps its server running, so
+# that each program then starts at once; with the wine command given (the C
+# locale's, say), or wine as set here. Nothing that stays running holds the
+# caller's output open: CTest waits for it to close.
+make_prefix() {
+    mkdir -p "$WINEPREFIX"
+    timeout 60 "$wineserver" -p </dev/null >/dev/null 2>&1
+    if [ "$#" -eq 0 ]; then set -- "$wine"; fi
+    timeout 180 "$@" wineboot -i </dev/null >/dev/null 2>&1
+}

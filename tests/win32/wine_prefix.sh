@@ -11,11 +11,7 @@ case "$1" in
 setup)
     require_wine wine_prefix.sh
     [ ! -d "$WINEPREFIX" ] || { timeout 20 "$wineserver" -k 2>/dev/null || true; rm -rf "$WINEPREFIX"; }
-    mkdir -p "$WINEPREFIX"
-    # Whatever stays running must not hold the caller's output open: CTest
-    # waits for it to close.
-    timeout 60 "$wineserver" -p </dev/null >/dev/null 2>&1
-    timeout 180 "$wine" wineboot -i </dev/null >/dev/null 2>&1
+    make_prefix
     ;;
 cleanup)
     timeout 20 "$wineserver" -k 2>/dev/null || true
