@@ -8,7 +8,7 @@ BUILD := build/$(PRESET)
 WINDOWS_PRESET := $(if $(findstring ci,$(PRESET)),windows-ci,windows)
 WINDOWS_BUILD := build/$(WINDOWS_PRESET)
 
-.PHONY: all setup build run test test-windows windows bench bench-windows fuzz walk package package-windows clean
+.PHONY: all setup build run test test-windows windows bench bench-windows fuzz walk package package-windows clean web test-web bench-web
 
 all: build
 
@@ -74,6 +74,24 @@ package: build
 # build/windows/tagwell-<version>-windows-x64.zip: unzip and run.
 package-windows: windows
 	@ls $(WINDOWS_BUILD)/tagwell-*-windows-x64.zip
+
+# The page: build/web/tagwell.html, one file with the core in WebAssembly
+# (emscripten). Its suite and benchmark drive headless Chromium and Firefox
+# ESR through puppeteer-core, which npm installs from package-lock.json.
+web:
+	@scripts/setup.sh web
+	@cmake --preset web >/dev/null
+	@cmake --build --preset web
+
+node_modules/.package-lock.json: package.json package-lock.json
+	@npm ci --no-audit --no-fund --ignore-scripts >/dev/null
+
+test-web: web node_modules/.package-lock.json
+	@node tests/web/run.mjs build/web/tagwell.html
+
+bench-web: web node_modules/.package-lock.json
+	@$(WRITE_SAMPLE) build/web/source-10m.txt
+	@node bench/web_bench.mjs build/web/tagwell.html build/web/source-10m.txt
 
 clean:
 	rm -rf build

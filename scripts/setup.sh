@@ -2,8 +2,8 @@
 # Installs the Debian or Ubuntu packages that the build and its suites need,
 # and nothing when they are all there. Extra groups: fuzz, package, windows
 # (the MinGW-w64 cross compiler with POSIX threads, and wine to run its
-# programs: `make test-windows`).
-#   scripts/setup.sh [fuzz] [package] [windows]
+# programs: `make test-windows`), web (the page: `make web`, `make test-web`).
+#   scripts/setup.sh [fuzz] [package] [windows] [web]
 set -eu
 
 # The core's suites use doctest (a header, so the Windows build runs them
@@ -27,6 +27,11 @@ for group in "$@"; do
     fuzz) packages="$packages clang libclang-rt-dev" ;;
     package) packages="$packages dpkg-dev file desktop-file-utils appstream lintian" ;;
     windows) packages="$packages g++-mingw-w64-x86-64-posix wine64 imagemagick bc" ;;
+    # The page: emscripten (which runs on node), the two browsers its suite
+    # drives, and npm for puppeteer-core, unless an npm is there already
+    # (nodesource's node carries its own, which Debian's npm conflicts with).
+    web) packages="$packages emscripten nodejs chromium firefox-esr"
+        command -v npm >/dev/null 2>&1 || packages="$packages npm" ;;
     *) echo "setup.sh: unknown group '$group'" >&2; exit 2 ;;
     esac
 done
