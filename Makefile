@@ -86,8 +86,11 @@ web:
 node_modules/.package-lock.json: package.json package-lock.json
 	@npm ci --no-audit --no-fund --ignore-scripts >/dev/null
 
-test-web: web node_modules/.package-lock.json
+# Also what a browser shows of tagwell-convert --escape-amp's output, on the
+# same set-up.
+test-web: web build node_modules/.package-lock.json
 	@node tests/web/run.mjs build/web/tagwell.html
+	@node tests/escape_amp_render.mjs $(BUILD)/cli/tagwell-convert
 
 bench-web: web node_modules/.package-lock.json
 	@$(WRITE_SAMPLE) build/web/source-10m.txt
