@@ -204,22 +204,28 @@ int main(int argc, char** argv)
                                  : generated(Size, u"template <typename T> class vector { // a < b && c > d\r\n"
                                                    u"    std::size_t size() const { return end_ - begin_; }\r\n};\r\n");
     std::printf("characters %zu\n", source.size());
-    Bench bench;
-    bench.pasteAndCopy(source);
-    bench.convert("source", source);
-    // Few signs: the case that in-place editing is for.
-    const Text sparse =
-        generated(Size, u"    std::size_t size() const { return end_ - begin_; } // plain text here\r\n") + u"a < b";
-    bench.convert("sparse", sparse);
-    // HTML, a sign every few characters; and nothing but signs.
-    bench.convert("html",
-                  generated(Size, u"<tr><td class=\"name\"><a href=\"/item?id=42&amp;x=1\">Item</a></td><td>3 &lt; "
-                                  u"4</td></tr>\r\n<li><b>bold</b> and <i>italic</i> <br/></li>\r\n"));
-    bench.convert("signs", generated(Size, u"<<<<>>>><<<<>>>><<<<>>>><<<<>>>><<<<>>>><<<<>>>><<<<>>>><<<<>>>>\r\n"));
-    bench.inPlaceCosts("lines", source);
-    // Lines as long as the document edits in place: each edit lays out its
-    // whole line again.
-    bench.inPlaceCosts("long_lines", generated(Size / 8, Text(16 * 1024, u'x') + u"\r\n"));
+    // `--session` after FILE: the long session alone (each big text takes
+    // wine's edit control seconds).
+    if (argc < 3 || std::string(argv[2]) != "--session") {
+        Bench bench;
+        bench.pasteAndCopy(source);
+        bench.convert("source", source);
+        // Few signs: the case that in-place editing is for.
+        const Text sparse =
+            generated(Size, u"    std::size_t size() const { return end_ - begin_; } // plain text here\r\n") +
+            u"a < b";
+        bench.convert("sparse", sparse);
+        // HTML, a sign every few characters; and nothing but signs.
+        bench.convert("html",
+                      generated(Size, u"<tr><td class=\"name\"><a href=\"/item?id=42&amp;x=1\">Item</a></td><td>3 &lt; "
+                                      u"4</td></tr>\r\n<li><b>bold</b> and <i>italic</i> <br/></li>\r\n"));
+        bench.convert("signs",
+                      generated(Size, u"<<<<>>>><<<<>>>><<<<>>>><<<<>>>><<<<>>>><<<<>>>><<<<>>>><<<<>>>>\r\n"));
+        bench.inPlaceCosts("lines", source);
+        // Lines as long as the document edits in place: each edit lays out its
+        // whole line again.
+        bench.inPlaceCosts("long_lines", generated(Size / 8, Text(16 * 1024, u'x') + u"\r\n"));
+    }
 
     // A long day of big texts, in a window of its own: the growth from 15 to
     // 30 rounds must stay below one round's texts (the text pasted and its
