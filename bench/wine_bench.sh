@@ -3,7 +3,7 @@
 # of its own: start-up against the least Win32 window with an edit control,
 # alternating runs (time until the window is mapped), then
 # tagwell-bench-window (big texts beside WM_SETTEXT into a twin of the text
-# area, and the in-place costs; minutes). Prints `name value` lines: medians and the ratios.
+# area, the in-place costs and a long session; under an hour). Prints `name value` lines: medians and the ratios.
 #   bench/wine_bench.sh WINDOWS_BUILD [FILE | --startup]
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -56,4 +56,4 @@ printf 'minimal_startup_s %.3f\ntagwell_startup_s %.3f\nstartup_ratio %.2f\n' "$
     "$(echo "$t_tag / $t_min" | bc -l)"
 
 [ "$file" != --startup ] || exit 0
-timeout 1800 "${wine_c[@]}" "$build/bench/tagwell-bench-window.exe" ${file:+"Z:$file"} | tr -d '\r'
+timeout 5400 "${wine_c[@]}" "$build/bench/tagwell-bench-window.exe" ${file:+"Z:$file"} | tr -d '\r'
