@@ -697,7 +697,8 @@ void WenBenText::applyInPlace(QTextDocument& document, const std::vector<Placed>
 
 void WenBenText::keepWritten(Text text, std::optional<bool> bends)
 {
-    if (bends.value_or(widgetWouldBend(text))) {
+    // Scanned only where the writer could not tell.
+    if (bends ? *bends : widgetWouldBend(text)) {
         page().exact.insert_or_assign(undoPosition(), std::move(text));
         written_.reset();
     } else {
