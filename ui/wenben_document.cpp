@@ -212,21 +212,20 @@ void WenBenText::freezeFarPages()
         Page& far = pages_[i];
         if (!far.document || far.ownSteps || (i + 1 >= current_ && i <= current_ + 1))
             continue;
-        if (far.convertedInPlace) {
-            // Built again from the text before its Convert, converted anew.
-            std::optional<Text> before = std::exchange(far.beforeConvert, std::nullopt);
-            far.exact.clear();
-            if (far.remade && !pages_[i - 1].ownSteps)
-                ;
-            else if (widgetWouldBend(*before))
-                far.exact.insert_or_assign(far.openedAt, std::move(*before));
-            else
-                far.frozen = toQString(*before);
-        } else if (far.remade && !pages_[i - 1].ownSteps) {
+        std::optional<Text> beforeConvert = std::exchange(far.beforeConvert, std::nullopt);
+        if (far.remade && !pages_[i - 1].ownSteps) {
             // Converted again from the page before when it is needed: that
             // page's text is what its opening step left, for as long as
             // this page follows it.
             far.exact.clear();
+        } else if (beforeConvert) {
+            // Built again from the text before its Convert in place, which
+            // is converted anew.
+            far.exact.clear();
+            if (widgetWouldBend(*beforeConvert))
+                far.exact.insert_or_assign(far.openedAt, std::move(*beforeConvert));
+            else
+                far.frozen = toQString(*beforeConvert);
         } else if (!far.exact.count(far.openedAt)) {
             // Its text is what its opening step left, wherever its history
             // stands: the steps on either side of that change nothing.
