@@ -41,16 +41,11 @@ void UndoableText::commit()
     const std::size_t bytes = wholeStepBytes(text_.size(), after.size(), remade.has_value());
     Text before = std::exchange(text_, std::move(after));
     try {
-        record({0, std::move(before), remade ? Text() : text_, remade, false}, bytes);
+        steps_.add({0, std::move(before), remade ? Text() : text_, remade, false}, bytes);
     } catch (const std::bad_alloc&) {
         steps_.clear();
         throw PlatformError(Failure::HistoryLost);
     }
-}
-
-void UndoableText::record(Step step, std::size_t bytes)
-{
-    steps_.add(std::move(step), bytes);
 }
 
 void UndoableText::edit(std::size_t at, std::size_t removed, std::u16string_view inserted)
@@ -64,7 +59,7 @@ void UndoableText::edit(std::size_t at, std::size_t removed, std::u16string_view
         if (last != nullptr && last->typing && join(*last, at, removed, inserted, erased))
             steps_.grow(bytes);
         else
-            record({at, Text(erased), Text(inserted), std::nullopt, true}, bytes);
+            steps_.add({at, Text(erased), Text(inserted), std::nullopt, true}, bytes);
     } catch (const std::bad_alloc&) {
         // The control has the edit already: the text follows it, the
         // history cannot.

@@ -50,7 +50,6 @@ private:
         std::optional<CheckState> remade; // the Convert that Redo makes again
         bool typing = false;
     };
-    void record(Step step, std::size_t bytes);
     static bool join(Step& last, std::size_t at, std::size_t removed, std::u16string_view inserted,
                      std::u16string_view erased);
 

@@ -145,8 +145,7 @@ void WenBenDocument::commit()
             step.after = std::move(text);
         step.remade = remade;
     } catch (const std::bad_alloc&) {
-        steps_.clear();
-        throw PlatformError(Failure::HistoryLost);
+        forgetHistory();
     }
     const std::size_t bytes = wholeStepBytes(beforeSize, step.after ? step.after->size() : 0, remade.has_value());
     record(std::move(step), bytes);
@@ -157,10 +156,17 @@ void WenBenDocument::record(Step step, std::size_t bytes)
     try {
         steps_.add(std::move(step), bytes);
     } catch (const std::bad_alloc&) {
-        steps_.clear();
-        typingGoesOn_ = false;
-        throw PlatformError(Failure::HistoryLost);
+        forgetHistory();
     }
+}
+
+// A step that cannot be stored: the control shows the command's result, and
+// the history before it goes.
+void WenBenDocument::forgetHistory()
+{
+    steps_.clear();
+    typingGoesOn_ = false;
+    throw PlatformError(Failure::HistoryLost);
 }
 
 void WenBenDocument::noticeChange()

@@ -77,6 +77,7 @@ private:
 
     void takeChange();
     void record(Step step, std::size_t bytes);
+    [[noreturn]] void forgetHistory();
     void showWhole(const Text& text);
     void forward(const Step& step);
     void backward(const Step& step);
