@@ -4,23 +4,14 @@
 // of its UTF-16 code units, so it reaches the page exactly.
 #include "core/commands.h"
 #include "core/form.h"
+#include "web/json_text.h"
 
 #include <cstdio>
 #include <string_view>
 
 namespace {
 
-void string(std::u16string_view text)
-{
-    std::putchar('"');
-    for (const char16_t c : text) {
-        if (c >= 0x20 && c < 0x7F && c != u'"' && c != u'\\')
-            std::putchar(int(c));
-        else
-            std::printf("\\u%04x", unsigned(c));
-    }
-    std::putchar('"');
-}
+using tagwell::web::writeJsonString;
 
 const char* kind(tagwell::form::Kind kind)
 {
@@ -60,20 +51,20 @@ int main()
 {
     using namespace tagwell::form;
     std::printf("{\"caption\":");
-    string(Caption);
+    writeJsonString(Caption);
     std::printf(",\"twipsPerInch\":%d,\"clientWidth\":%d,\"clientHeight\":%d,\"textAreaName\":", TwipsPerInch,
                 ClientWidth, ClientHeight);
-    string(TextAreaName);
+    writeJsonString(TextAreaName);
     std::printf(",\"checked\":%d,\"unchecked\":%d,\"preAtStart\":%d,\"focusAtStart\":",
                 int(tagwell::CheckState::Checked), int(tagwell::CheckState::Unchecked), int(PreAtStart));
-    string(control(FocusAtFirstActivation).name);
+    writeJsonString(control(FocusAtFirstActivation).name);
     std::printf(",\"controls\":[");
     const char* separator = "";
     for (const Control& c : Controls) {
         std::printf("%s{\"kind\":\"%s\",\"name\":", separator, kind(c.kind));
-        string(c.name);
+        writeJsonString(c.name);
         std::printf(",\"caption\":");
-        string(c.caption);
+        writeJsonString(c.caption);
         std::printf(",\"left\":%d,\"top\":%d,\"width\":%d,\"height\":%d", c.left, c.top, c.width, c.height);
         if (c.click)
             std::printf(",\"command\":%d,\"does\":\"%s\"", int(*c.click), commandName(*c.click));

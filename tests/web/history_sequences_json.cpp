@@ -2,23 +2,14 @@
 // to run through the page's controls as every window runs it through its own.
 // Text goes out as \u escapes of its UTF-16 code units.
 #include "history_sequences.h"
+#include "web/json_text.h"
 
 #include <cstdio>
 #include <string_view>
 
 namespace {
 
-void string(std::u16string_view text)
-{
-    std::putchar('"');
-    for (const char16_t c : text) {
-        if (c >= 0x20 && c < 0x7F && c != u'"' && c != u'\\')
-            std::putchar(int(c));
-        else
-            std::printf("\\u%04x", unsigned(c));
-    }
-    std::putchar('"');
-}
+using tagwell::web::writeJsonString;
 
 const char* act(history_sequences::Act act)
 {
@@ -53,9 +44,9 @@ int main()
         const char* rowSeparator = "";
         for (const history_sequences::Row& row : sequence.rows) {
             std::printf("%s{\"act\":\"%s\",\"with\":", rowSeparator, act(row.act));
-            string(row.with);
+            writeJsonString(row.with);
             std::printf(",\"text\":");
-            string(row.text);
+            writeJsonString(row.text);
             std::printf(",\"canUndo\":%s,\"canRedo\":%s}", row.canUndo ? "true" : "false",
                         row.canRedo ? "true" : "false");
             rowSeparator = ",";
